@@ -1,0 +1,26 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+
+/// A lock that its holder may take again. Hold it with `std::scoped_lock`.
+using CCriticalSection = std::recursive_mutex;
+
+/// The word of a spin lock counts its holders and contenders; 0 is free.
+using TSpinLock = std::atomic<int>;
+
+/// As `tries`: count as a holder even when the lock is held. Any other negative number never gives up.
+inline constexpr int kSpinShare = -2;
+
+namespace SpinFlag
+{
+inline constexpr uint32_t SleepFirst = 0x04;        ///< Sleep before the first retry.
+inline constexpr uint32_t SleepPeriodically = 0x08; ///< Sleep after every 10,000 tries.
+inline constexpr uint32_t CountOnFailure = 0x40;    ///< A caller that gives up is counted as a holder all the same.
+} // namespace SpinFlag
+
+/// Takes the lock, spinning for at most `tries` steps; false when it gave up.
+bool SpinLockAcquire(TSpinLock& lock, int tries, uint32_t flags);
+
+void SpinLockRelease(TSpinLock& lock);
