@@ -24,3 +24,26 @@ inline constexpr uint32_t CountOnFailure = 0x40;    ///< A caller that gives up 
 bool SpinLockAcquire(TSpinLock& lock, int tries, uint32_t flags);
 
 void SpinLockRelease(TSpinLock& lock);
+
+/// Holds a spin lock for a scope, if it could be had.
+class CSpinLockGuard
+{
+public:
+    CSpinLockGuard(TSpinLock& lock, int tries, uint32_t flags)
+        : m_lock(lock), m_held(SpinLockAcquire(lock, tries, flags))
+    {
+    }
+    CSpinLockGuard(const CSpinLockGuard&) = delete;
+    CSpinLockGuard& operator=(const CSpinLockGuard&) = delete;
+    ~CSpinLockGuard()
+    {
+        if (m_held)
+            SpinLockRelease(m_lock);
+    }
+
+    bool IsHeld() const { return m_held; }
+
+private:
+    TSpinLock& m_lock;
+    bool m_held;
+};
