@@ -1,5 +1,7 @@
 # The signal code depends on exact comparisons and on truncation: SSE2 arithmetic, no x87, no fast-math.
 add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-msse2;-mfpmath=sse;-fno-math-errno;-Wall;-Wextra;-Werror>")
+# GCC 12 sees overlaps that are not there inside std::string.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-restrict>)
 
 if(WIN32)
     enable_language(RC)
