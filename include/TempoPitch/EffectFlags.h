@@ -96,8 +96,11 @@ inline constexpr uint32_t MonoFoldDown = 0x2000;
 namespace FindFlag
 {
 inline constexpr uint32_t SkipHidden = 0x08;
-inline constexpr uint32_t TopLevelOnly = 0x20;
-inline constexpr uint32_t ExistingOnly = 0x40;
+inline constexpr uint32_t ByCategory = 0x10;    ///< Tests the members' own IDs and does not look inside them.
+inline constexpr uint32_t CanProcess = 0x20;    ///< Only effects that can process; implies `ExistingOnly`.
+inline constexpr uint32_t ExistingOnly = 0x40;  ///< Without it a missing member that the order table lists is created.
+inline constexpr uint32_t WholeCompound = 0x80; ///< A compound chain answers itself in place of its member.
+inline constexpr uint32_t InsideWrappers = 0x100; ///< Looks inside a wrapper that has the ID instead of answering it.
 inline constexpr uint32_t IncludeInternal = 0x400;
 } // namespace FindFlag
 
@@ -109,6 +112,7 @@ inline constexpr uint32_t NewInstance = 0x04;         ///< Without it only a ref
 inline constexpr uint32_t WhileCalculating = 0x10;
 inline constexpr uint32_t CheckCompanions = 0x20; ///< A substitute is duplicated, or gives a temporary record up.
 inline constexpr uint32_t Quiet = 0x40;           ///< The switch mask is copied without notice.
+inline constexpr uint32_t MarkMembersChanged = 0x8000;
 } // namespace DuplicateFlag
 
 /// The flags of `CopyFrom`.
@@ -117,6 +121,14 @@ namespace CopyFlag
 inline constexpr uint32_t UseSourceId = 0x40; ///< Copy from an effect of the same type whatever its ID.
 inline constexpr uint32_t WhileCalculating = 0x100;
 inline constexpr uint32_t Live = 0x200; ///< Also while calculating; no lock on the source, the editor stays in place.
+
+// For chains.
+inline constexpr uint32_t ChangedOnly = 0x01;    ///< Members that the source has not changed stay as they are.
+inline constexpr uint32_t Everything = 0x02;     ///< Overrules `ChangedOnly`.
+inline constexpr uint32_t DropOwnMembers = 0x04; ///< Members that the source lacks go.
+inline constexpr uint32_t NoNewMembers = 0x08;
+inline constexpr uint32_t ParametersOnly = 0x10; ///< The chain's own parameters, and no members.
+inline constexpr uint32_t NoTimeEffects = 0x80;  ///< Leaves the source's tempo-pitch and resample effects out.
 } // namespace CopyFlag
 
 /// The flags of `LocalPlayStart`.
