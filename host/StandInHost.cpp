@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <cstring>
-
 namespace host
 {
 namespace
@@ -20,6 +18,13 @@ void CSettings::SetFlag(HostSettingsGroup group, uint32_t mask, bool on)
         m_groups.at(group) |= mask;
     else
         m_groups.at(group) &= ~mask;
+}
+
+CStandInHost::CStandInHost()
+{
+    Offer<IHostSettings>(&settings);
+    Offer<IHostFillService>(&automation);
+    Offer<IHostMarkerSource>(&m_markers);
 }
 
 std::vector<std::string> CStandInHost::Log() const

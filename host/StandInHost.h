@@ -1,5 +1,8 @@
 #pragma once
 
+#include "host/Automation.h"
+#include "host/Markers.h"
+
 #include <TempoPitch/HostServices.h>
 
 #include <array>
@@ -41,7 +44,7 @@ struct TFallbackMessage
 class CStandInHost : public IAudioEffectHost
 {
 public:
-    CStandInHost() { Offer<IHostSettings>(&settings); }
+    CStandInHost();
     virtual ~CStandInHost() = default;
 
     int blockBytes = 0;
@@ -51,6 +54,7 @@ public:
     std::set<HostFlagId> flags{HOST_FLAG_IGNORE_ALL_PARAMS_NOTIFY, HOST_FLAG_DEFERRED_UPDATES,
                                HOST_FLAG_LEGACY_PARAMS_A};
     CSettings settings;
+    CAutomation automation;
 
     /// Hands the service out from now on; null withdraws it.
     template <typename TService>
@@ -89,6 +93,7 @@ public:
     bool AE_CALL AcceptEffect(IAudioEffect*) override { return true; }
 
 private:
+    CMarkerService m_markers;
     std::map<HostServiceId, void*> m_services;
     std::array<std::atomic<uint32_t>, kThreadSlotCount> m_threadOfSlot{};
 

@@ -1,0 +1,42 @@
+#include "host/TimeChain.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace host
+{
+const TAlgorithm& FindAlgorithm(std::string_view name)
+{
+    const auto algorithm = std::ranges::find(kAlgorithms, name, &TAlgorithm::name);
+    if (algorithm == std::end(kAlgorithms))
+        throw std::runtime_error("there is no algorithm " + std::string(name));
+    return *algorithm;
+}
+
+CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm)
+    : m_chain(CreateEffect(module, EffectId::Chain, MakeFormat(host))),
+      m_container(CreateEffect(module, EffectId::Container, MakeFormat(host)).release())
+{
+    // The chain takes the container's reference over, and the container makes a member when it is asked for it.
+    if (m_chain->AddEffect(m_container) < 0 || !m_container->FindEffect(EffectId::TempoPitch, 0) ||
+        !m_container->FindEffect(EffectId::Resample, 0))
+        throw std::runtime_error("the module cannot build its chain");
+    Active().SetEnabled(true);
+
+    if (algorithm.effect == EffectId::Resample)
+    {
+        // The switch overwrites the new member's factor, and waits for the next start of play: have it done now.
+        TAudioFormat format = MakeFormat(host);
+        m_container->SetParameterValueByID(Parameter::EffectSelection, 1.0f, true);
+        m_chain->GlobalPlayStart(&format);
+        m_chain->GlobalPlayStop();
+    }
+    Set(algorithm.parameter, algorithm.value);
+}
+
+IAudioEffect& CTimeChain::Active() const
+{
+    const bool resampling = m_container->GetParameterValueByID(Parameter::EffectSelection) != 0.0;
+    return *m_container->FindEffect(resampling ? EffectId::Resample : EffectId::TempoPitch, FindFlag::ExistingOnly);
+}
+} // namespace host
