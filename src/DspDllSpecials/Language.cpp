@@ -3,6 +3,7 @@
 #include "Base/Text.h"
 #include "DspDllSpecials/HostAccess.h"
 #include "DspDllSpecials/Paths.h"
+#include "Platform/GuiLibrary.h"
 #include "Platform/Module.h"
 
 #include <mutex>
@@ -79,6 +80,7 @@ void LoadLanguageDll(IAudioEffectHost* host)
     std::call_once(g_setUpOnce, [host] {
         const char* code = LanguageCode(host);
         MakeTranslationIniPath(host, code);
+        InitGuiLibrary();
         LoadLanguageLibrary(code);
     });
 }
