@@ -129,7 +129,7 @@ struct CAsynchFillContext
     uint8_t* fillBuffer = nullptr;
     int32_t fillBytes = 0;
     uint8_t* ownFillBuffer = nullptr; ///< The block that `Init` allocated for `EngineMode::Resample`.
-    uint32_t reserved9 = 0;
+    IAudioEffect* owner = nullptr;    ///< The effect on which the context is installed.
     uint8_t* fillBufferEnd = nullptr;
 
     // The engine and its sizing.
@@ -152,10 +152,10 @@ struct CAsynchFillContext
     int32_t pitchClass = 0;
     int64_t startPosition = 0; ///< The frame at which the source was installed.
     int32_t sizeClass = 0;
-    uint32_t reserved10[3] = {};
+    uint32_t reserved9[3] = {};
     uint32_t flags = 0;
     int32_t hostWord = 0;
-    uint32_t reserved11[2] = {};
+    uint32_t reserved10[2] = {};
 
     /// Empties the lists and clears the stream's state. With `allocate`, `EngineMode::Resample` gets a fill buffer of
     /// the size that the count callback gives; false when that cannot be had.
