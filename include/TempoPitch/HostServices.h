@@ -17,6 +17,11 @@ enum HostSettingsGroup : int
     HOST_SETTINGS_GROUP_GLOBAL_OPTIONS = 6,
 };
 
+// The bits of the dialog state: a modal box of the module is open.
+inline constexpr uint32_t HOST_STATE_MESSAGE_BOX_OPEN = 0x1000000;
+inline constexpr uint32_t HOST_STATE_TWO_BUTTON_BOX_OPEN = 0x2000000;
+inline constexpr uint32_t HOST_STATE_THREE_BUTTON_BOX_OPEN = 0x4000000;
+
 // The bits of the global options.
 inline constexpr uint32_t HOST_OPTION_FORCE_HIQUAL = 0x800;
 inline constexpr uint32_t HOST_OPTION_RENDER_WITH_RESYNTH = 0x2000;
@@ -243,6 +248,7 @@ protected:
 enum HostObjectState : int
 {
     HOST_OBJECT_BASE_TEMPO = 1, ///< In beats a minute.
+    HOST_OBJECT_VALUE_3 = 3,
     HOST_OBJECT_KIND = 5,
     HOST_OBJECT_HAS_PATCHED_MARKERS = 6,
 };
@@ -263,12 +269,13 @@ public:
     /// 4, 5: The factor that goes with the other when tempo and pitch are linked.
     virtual double AE_CALL TempoFactorForPitch(int objectId, double pitchFactor) = 0;
     virtual double AE_CALL PitchFactorForTempo(int objectId, double tempoFactor) = 0;
-    /// 6: Sets a parameter; non-zero when the host did it.
-    virtual int AE_CALL SetEffectParameter(int objectId, int effectIndex, int parameterId, float value, int notify) = 0;
+    /// 6: Sets a parameter; true when the host did it.
+    virtual bool AE_CALL SetEffectParameter(int objectId, int effectIndex, int parameterId, float value,
+                                            int notify) = 0;
     virtual void AE_CALL Unused7() {}
-    /// 8, 9: Works a switch; non-zero when the host did it.
-    virtual int AE_CALL SetEffectOn(int objectId, int effectIndex, int on) = 0;
-    virtual int AE_CALL SetEffectBypass(int objectId, int effectIndex, int bypass) = 0;
+    /// 8, 9: Works a switch; true when the host did it.
+    virtual bool AE_CALL SetEffectOn(int objectId, int effectIndex, int on) = 0;
+    virtual bool AE_CALL SetEffectBypass(int objectId, int effectIndex, int bypass) = 0;
     /// 10: The space key was pressed in the object's editor.
     virtual void AE_CALL HandleSpaceKey(int objectId) = 0;
     virtual void AE_CALL Unused11() {}

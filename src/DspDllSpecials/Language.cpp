@@ -82,6 +82,7 @@ void LoadLanguageDll(IAudioEffectHost* host)
         MakeTranslationIniPath(host, code);
         InitGuiLibrary();
         LoadLanguageLibrary(code);
+        InitGuiLibrary();
     });
 }
 
