@@ -82,7 +82,6 @@ void LoadLanguageDll(IAudioEffectHost* host)
         MakeTranslationIniPath(host, code);
         InitGuiLibrary();
         LoadLanguageLibrary(code);
-        InitGuiLibrary();
     });
 }
 
