@@ -1,0 +1,72 @@
+#include "TolvoGui/Extras/ControlVariants.h"
+
+void ReadUniButtonTextStyle(TH_UniButton& button, const char* section, const char* key, TTextStyle fallback)
+{
+    button.SetTextColor(ReadSkinColourOr(section, PropertyKey(key, "Color").c_str(), fallback.colour));
+    if (const std::optional<int> height = ReadTextHeight(section, key, fallback.height))
+        button.SetTextHeight(*height);
+    if (TSkinValues deflate; ReadSkinValues(section, PropertyKey(key, "Deflate").c_str(), deflate))
+        button.SetActiveDeflate({deflate[0], deflate[1]});
+}
+
+void CreateSkinUniButtonAuto(TH_UniButton& button, const TSkinContext& skin, const char* key, UINT id, uint32_t style,
+                             const CDIB* hoverSkin, CPoint textOffset)
+{
+    CreateSkinUniButton(button, skin, key, id, style, hoverSkin, textOffset, Placement::AutoBorder);
+}
+
+void CreateSkinUniButtonStyled(TH_UniButton& button, const TSkinContext& skin, const char* key, UINT id, uint32_t style,
+                               TTextStyle fallback, const CDIB* hoverSkin, CPoint textOffset)
+{
+    CreateSkinUniButton(button, skin, key, id, style, hoverSkin, textOffset);
+    ReadUniButtonTextStyle(button, skin.section, key, fallback);
+}
+
+void CreateSkinUniButtonAutoStyled(TH_UniButton& button, const TSkinContext& skin, const char* key, UINT id,
+                                   uint32_t style, TTextStyle fallback, const CDIB* hoverSkin, CPoint textOffset)
+{
+    CreateSkinUniButtonAuto(button, skin, key, id, style, hoverSkin, textOffset);
+    ReadUniButtonTextStyle(button, skin.section, key, fallback);
+}
+
+void CreateSkinStaticAuto(TH_Static& label, const TSkinContext& skin, const char* key, const TLabelSetup& setup)
+{
+    CreateSkinStatic(label, skin, key, setup, Placement::AutoFrame);
+}
+
+void CreateSkinPointerKnobAuto(CTilKnob& knob, const TSkinContext& skin, const char* key, UINT id, int value)
+{
+    CreateSkinPointerKnob(knob, skin, key, id, value, Placement::AutoBorder);
+}
+
+std::unique_ptr<CDIB> CreateDIBFromResource(UINT resourceId)
+{
+    auto image = std::make_unique<CDIB>(nullptr);
+    return image->LoadFromResource(MAKEINTRESOURCEA(resourceId)) ? std::move(image) : nullptr;
+}
+
+bool LoadOptionalResource(CDIB& image, UINT resourceId)
+{
+    return resourceId == 0 || image.LoadFromResource(MAKEINTRESOURCEA(resourceId));
+}
+
+void TH_UniButton::SetupFromResources(const TButtonSetup& setup, const TButtonSources<UINT>& resources,
+                                      UINT pressedVariant)
+{
+    ApplySetup(setup);
+    m_setup.style &= ~ButtonStyle::IgnoreMouse;
+    m_noPressedImage = resources.pressed == 0;
+    if (resources.normal == 0)
+        return;
+
+    const std::pair<CDIB*, UINT> wanted[] = {
+        {&m_imageSets[0], resources.normal},    {&m_pressedImage, resources.pressed},
+        {&m_imageSets[1], resources.set1},      {&m_imageSets[2], resources.set2},
+        {&m_disabledImage, resources.disabled}, {&m_pressedVariantImage, pressedVariant},
+    };
+    for (const auto& [image, resourceId] : wanted)
+    {
+        if (!LoadOptionalResource(*image, resourceId))
+            return;
+    }
+}
