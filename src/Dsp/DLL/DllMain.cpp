@@ -1,8 +1,8 @@
 /// The module's boundary: its two exports, and what Windows calls on loading and unloading it.
 
+#include "AudioEffects/Core/EffectFactory.h"
 #include "Base/HostControls.h"
 #include "Dsp/DLL/Application.h"
-#include "Dsp/DLL/Factory.h"
 #include "DspDllSpecials/HostAccess.h"
 #include "DspDllSpecials/Language.h"
 #include "Platform/FaultGuard.h"

@@ -1,5 +1,4 @@
-#include "Dsp/DLL/Factory.h"
-
+#include "AudioEffects/Core/EffectFactory.h"
 #include "Dsp/DLL/EffectTable.h"
 #include "Dsp/DLL/SiblingLoader.h"
 #include "DspDllSpecials/ErrorReport.h"
@@ -103,3 +102,10 @@ IAudioEffect* CreateAudioEffect(TEffectID id, TAudioFormat* format, uint32_t fla
         effect->SetChainWidth(format->dataBufferCount);
     return effect;
 }
+
+IAEAnalyse* CreateAnalyser(int, IAudioEffect*)
+{
+    return nullptr;
+}
+
+void DeleteAnalyser(IAEAnalyse*) {}
