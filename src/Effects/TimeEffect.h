@@ -1,0 +1,45 @@
+#pragma once
+
+#include "AudioEffects/Core/AudioEffect.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+/// What the tempo-pitch and the resample effects share. They start switched off, pull stereo input at a pace of their
+/// own, and reach the stretching engine through their fill context.
+class CTimeEffect : public CAudioEffect
+{
+public:
+    /// A parameter's value; its default in place of one that is not finite, and 0 for an unknown id.
+    float FiniteValue(int id) const;
+    /// The same, within the range that the effect was built with. A preset file can widen the ranges that the
+    /// parameters report, but not what the processing can take.
+    float LimitedValue(int id) const;
+
+protected:
+    /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
+    CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters);
+
+    /// Loads the presets and resets the effect: the last step of a constructor.
+    void FinishConstruction(const TAudioFormat* format);
+
+    /// Whether there is a fill context and the block is a stereo one. Answers a status.
+    int CheckStereoBlock(const uint8_t* buffer, int bytes, const CAEChannelSet* channels);
+    bool HasShortSamples();
+    bool IsAutomated() const { return IsFlagSet(ParameterId::Automation); }
+
+    /// Has the engine calculate the block with the mode and the values that are in the fill context. Answers a status.
+    int RunEngine(std::span<uint8_t> block);
+
+    /// Tells the host whether to deliver the automation of a voice: 0 is the pitch, 1 to 3 the harmonizer's.
+    void SwitchVoiceControl(int voice, bool on);
+    void SwitchAllVoiceControls(bool on);
+
+    int OnUnprepare() override;
+    int OnValidate() override { return AE_OK; }
+    int GetHostMode(const THostSetup* setup) override;
+
+private:
+    const TParameterSpec* FindSpec(int id) const;
+
+    std::span<const TParameterSpec> m_specs;
+};
