@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AudioEffects/Core/Block.h"
 #include "AudioEffects/Core/DataBufferList.h"
 #include "AudioEffects/Core/EffectParts.h"
 #include "AudioEffects/Core/MRList.h"
@@ -520,30 +521,32 @@ private:
     struct TSwitchKind;
     struct TBlockSplit;
 
-    bool DropSharedReference(int& remaining);
-    bool CloseForRelease(bool stopPlay);
+    bool StopForRelease();
+    CStreamClaim EnterStream();
     uint32_t ChangeEffectFlags(uint32_t flags, bool add);
 
     int IndexOfParameter(int id) const;
     void UpdateMeters();
-    CAudioParameterBuffer* FindMemoryBlock();
+    void CheckLatencyAfterUpdate(int framesBefore);
 
     bool SetSwitch(const TSwitchKind& kind, bool set, bool automatic);
     void FollowSwitch(uint32_t mask, bool leavesBypass);
-    void CatchUpOnPlay(IAudioEffect& worker, bool leavesBypass);
+    void CatchUpOnPlay(IAudioEffect& worker, bool leavesBypass, bool idle);
 
     int TakeOverFormat(TAudioFormat& format);
     int CreateBuffersAtStart();
     int StartStream(uint32_t flags);
     int CheckLayouts();
     void ResetPositions();
+    void EndPreparationStep();
 
-    int ReleaseFillContext();
+    void ReleaseFillContext();
     int AcquireFillContext();
     const TFillSource* GetSourceDescriptor() const;
     IAudioEffect* FindSourceChain(int sourceType, IAudioEffect* (AE_CALL IAudioEffect::*askSource)(int));
     int FetchInput(const TBlock& block);
     int FillInputAsync(uint8_t* buffer, int bytes);
+    int CallSource(CAsynchFillContext& context);
     int ReadDataBuffers(const TBlock& block);
     int PullIntoDataBuffer(int index, int bytes, int expectedBytes);
     int TopUpDataBuffer(int index, int bytes);
@@ -551,6 +554,7 @@ private:
     void PassMarkersToHost(const CAEDataBuffer& dataBuffer, const uint8_t* position);
 
     void TakeRestartRequests();
+    int CalcByClass(const TBlock& block, int requested, CAEChannelSet* scratch);
     int CalcBuffered(const TBlock& block, int requested, CAEChannelSet* scratch);
     int CalcInPlace(const TBlock& block, int requested);
     int CalcCollected(const TBlock& block, int requested);
@@ -560,14 +564,15 @@ private:
     int CalcBehind(const TBlock& block, int skipBytes, int dryBytes, CAEChannelSet* scratch);
     int RunDoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels);
 
-    int CheckReadyToCalculate(const TBlock& block);
+    int CheckReadyToCalculate();
     int CalcClaimed(const TBlock& block);
+    int CalcOrPass(const TBlock& block, bool process);
     int ProcessBlock(const TBlock& block, int inputBytes);
-    int SettleDataBuffer(int index, int inputBytes, const TCalcInfo& info, int status);
+    int SettleDataBuffer(int index, const TCalcInfo& info, int status);
     int PassDry(const TBlock& block, int inputBytes);
     int MeterBlock(const TBlock& block) const;
 
-    void CopyValues(IAudioEffect& source, IAudioEffect& target);
+    IAudioEffect* MakeDuplicate(uint32_t flags);
     void CopyToInstance(IAudioEffect& instance, uint32_t flags);
     void CopySettings(IAudioEffect& source, uint32_t flags, bool mayResizeBuffers);
     IAudioEffect* InstallCompanion(const TCompanionRecord& record);
@@ -589,7 +594,7 @@ private:
 
     CCriticalSection m_lock;
     CCriticalSection m_streamLock;
-    std::atomic<bool> m_calculating = false;
+    std::atomic<bool> m_calculating = false; ///< Changes only while the stream is held.
     TUpdateState m_updates;
 
     std::vector<std::unique_ptr<CAudioParameterValue>> m_parameters;
@@ -602,6 +607,9 @@ private:
     int m_levelCell = -1;
     char m_localizedName[kLocalizedNameSize] = {};
 };
+
+/// How many holds on effect locks there are in the whole module.
+int GetEffectLockCount();
 
 /// The name of a state or of a single state flag.
 const char* EffectStateName(uint32_t value);

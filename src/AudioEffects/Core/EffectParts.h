@@ -34,7 +34,6 @@ namespace UpdateOption
 {
 inline constexpr uint32_t Now = 0x2;
 inline constexpr uint32_t HoldsExclusive = 0x8;
-inline constexpr uint32_t ForTheHook = 0xF000; ///< Cleared before `OnUpdateNow`, which may set them.
 } // namespace UpdateOption
 
 /// The bits of an update's mask A that the framework itself uses.
@@ -117,15 +116,3 @@ struct TCompanionRecord
 };
 
 AE_CHECK_SIZE(TCompanionRecord, 16);
-
-/// The block of a calculation: a channel set or, without one, a buffer as the only channel.
-struct TBlock
-{
-    uint8_t* buffer;
-    int bytes;
-    CAEChannelSet* channels;
-
-    int Length() const { return channels ? channels->bytesPerChannel : bytes; }
-    int ChannelCount() const { return channels ? channels->CountChannels() : (buffer ? 1 : 0); }
-    uint8_t* Channel(int index) const { return channels ? channels->GetChannel(index) : (index ? nullptr : buffer); }
-};

@@ -32,3 +32,9 @@ int ConvertLayoutInPlace(uint8_t* buffer, int bytes, TSampleLayout source, TSamp
 
 /// The same for every channel of a set, which may be null.
 int ConvertChannelSetLayout(CAEChannelSet* channels, int bytes, TSampleLayout source, TSampleLayout target);
+
+/// The data buffers that an effect needs under mono fold-down: one for each channel and one for their mix.
+constexpr int FoldedBufferCount(TSampleLayout layout)
+{
+    return Layout::IsStereo(layout) ? 3 : 2;
+}
