@@ -29,7 +29,8 @@ void ReleaseServiceItems(CAsynchFillContext& context)
 
 bool IsNeutral(const CAsynchFillContext& context)
 {
-    const bool shiftsFormant = context.engineMode == EngineMode::Monophone && std::abs(context.formant) > kNeutralFormant;
+    const bool shiftsFormant =
+        context.engineMode == EngineMode::Monophone && std::abs(context.formant) > kNeutralFormant;
     return IsNear(context.pitch, 0.0) && IsNear(context.tempo, 1.0) && !shiftsFormant;
 }
 
@@ -64,11 +65,9 @@ void ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
 
 void PlacePitchPoint(CAsynchFillContext& context, int64_t position, float value)
 {
-    int64_t dataEnd = -1;
-    int64_t loopEnd = -1;
-    int64_t dataEndSecond = -1;
-    if (FindDataEndAndLoopEnd(&context, &dataEnd, &loopEnd, &dataEndSecond) && dataEnd > 0)
-        SetPitchPointAt(&context, loopEnd >= 0 ? loopEnd : dataEnd + position, value);
+    const TEndMarkers ends = FindDataEndAndLoopEnd(&context);
+    if (ends.dataEnd > 0)
+        SetPitchPointAt(&context, ends.loopEnd >= 0 ? ends.loopEnd : ends.dataEnd + position, value);
 }
 } // namespace
 
