@@ -2,6 +2,8 @@
 
 /// The value parameters and commands of the module's time effects.
 
+#include <cstdint>
+
 namespace ParameterId
 {
 // Both the tempo-pitch effect and the resample effect have these.
@@ -58,3 +60,11 @@ namespace TempoPitchCommand
 inline constexpr int GetAlgorithmOverride = 1;
 inline constexpr int SetAlgorithmOverride = 2;
 } // namespace TempoPitchCommand
+
+/// The bits of the container's update mask B. `Command` 1 to 3 runs them in this order.
+namespace ContainerUpdate
+{
+inline constexpr uint32_t SwitchSelection = 0x1;
+inline constexpr uint32_t SyncSubEffects = 0x2;
+inline constexpr uint32_t HiddenFlags = 0x4;
+} // namespace ContainerUpdate

@@ -492,6 +492,7 @@ protected:
     /// The output layout that goes with an input layout. For `Layout::Unset` it is that of the own input, and is
     /// stored.
     TSampleLayout UpdateOutputLayout(TSampleLayout input);
+    void StoreHost(IAudioEffectHost* host) { m_host = host; }
     bool FoldsToMono(const TAudioFormat& format) const;
     bool IsFormatClass(uint32_t classes) const { return (m_format.flags & classes) != 0; }
 
@@ -516,6 +517,7 @@ protected:
     TEffectPresets m_presets;
     TDialogRecord m_dialog;
     TEffectID m_effectId = EffectId::Placeholder;
+    CBuffer<uint32_t> m_settingsBlock;
 
 private:
     struct TSwitchKind;
@@ -603,7 +605,6 @@ private:
     TMeters m_meters;
 
     std::unique_ptr<TCompanionRecord> m_companion;
-    CBuffer<uint32_t> m_settingsBlock;
     int m_levelCell = -1;
     char m_localizedName[kLocalizedNameSize] = {};
 };

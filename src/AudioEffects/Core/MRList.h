@@ -88,9 +88,11 @@ public:
     /// Takes `item` out; cursors on it step back. False when it is not in the list.
     bool Remove(const T* item) { return Unlink(item); }
 
-    /// Puts `replacement` in the place of `item`; if it is in the list already, the two change places.
-    /// False when `item` is not in the list.
-    bool Replace(T* item, T* replacement) { return Exchange(item, replacement); }
+    /// Puts `replacement` in the place of `item`. False when that is not in the list.
+    bool Replace(const T* item, T* replacement) { return SetItem(item, replacement); }
+
+    /// Lets two items change places in one step. False unless both are in the list.
+    bool Swap(T* first, T* second) { return Exchange(first, second); }
 
     /// Parks a removed item that other threads may still be using, until the list's owner disposes of it.
     void MoveToGraveyard(T* item)

@@ -187,16 +187,24 @@ bool CMRListBase::Unlink(const void* item)
     return true;
 }
 
+bool CMRListBase::SetItem(const void* item, void* replacement)
+{
+    const std::scoped_lock lock(m_linkLock);
+    CMRListElem* element = FindElement(item);
+    if (element)
+        element->SetData(replacement);
+    return element != nullptr;
+}
+
 bool CMRListBase::Exchange(void* first, void* second)
 {
     const std::scoped_lock lock(m_linkLock);
-    CMRListElem* element = FindElement(first);
-    if (!element)
+    CMRListElem* firstElement = FindElement(first);
+    CMRListElem* secondElement = FindElement(second);
+    if (!firstElement || !secondElement)
         return false;
 
-    if (CMRListElem* other = FindElement(second))
-        other->SetData(first);
-    element->SetData(second);
+    firstElement->SetData(secondElement->SetData(first));
     return true;
 }
 

@@ -98,6 +98,7 @@ protected:
     bool LinkBeside(const void* neighbour, bool after, void* item);
     void* UnlinkAtCursor();
     bool Unlink(const void* item);
+    bool SetItem(const void* item, void* replacement);
     bool Exchange(void* first, void* second);
 
 private:

@@ -1,5 +1,8 @@
 #include "Dsp/DLL/EffectTable.h"
 
+#include "AudioEffects/Chain/NULLEffect.h"
+#include "Effects/TempoPitchResampleEffContainer.h"
+
 #include <algorithm>
 
 namespace
@@ -15,9 +18,14 @@ IAudioEffect* Make(TAudioFormat* format)
     return new TEffect(format);
 }
 
+IAudioEffect* MakePlaceholder(TAudioFormat*)
+{
+    return new CNULLEffect;
+}
+
 constexpr TEffectRecipe kRecipes[] = {
-    {{EffectId::Chain}, Own, kDefaultPreset, nullptr},
-    {{EffectId::Placeholder}, Own, kDefaultPreset, nullptr},
+    {{EffectId::Chain}, Own, kDefaultPreset, Make<CAudioEffChain>},
+    {{EffectId::Placeholder}, Own, kDefaultPreset, MakePlaceholder},
     {{EffectId::ShortToFloat}, SiblingFirst, kDefaultPreset, nullptr},
     {{EffectId::MonoToStereo}, SiblingFirst, kDefaultPreset, nullptr},
     {{EffectId::TempoPitchAutomatic}, SiblingFirst, kDefaultPreset, nullptr},
@@ -26,7 +34,7 @@ constexpr TEffectRecipe kRecipes[] = {
     {{EffectId::ResampleAlias}, Own, kDefaultPreset, nullptr, FactoryMode::Resample},
     {{EffectId::TempoPitch}, Own, kDefaultPreset, nullptr, FactoryMode::TempoPitch},
     {{EffectId::Resample}, Own, kDefaultPreset, nullptr, FactoryMode::Resample},
-    {{EffectId::Container}, SiblingFirst, kDefaultPreset, nullptr},
+    {{EffectId::Container}, SiblingFirst, kDefaultPreset, Make<CTempoPitchResampleEffContainer>},
     {{EffectId::UniversalHq, EffectId::Resynthesis}, Sibling, kDefaultPreset, nullptr, FactoryMode::TempoPitch},
     {{EffectId::InverseResample}, SiblingFirst, kDefaultPreset, nullptr, FactoryMode::InverseResample},
     {{EffectId::DuctileAudio}, SiblingFirst, kNoPreset, nullptr},

@@ -1,0 +1,120 @@
+#include "AudioEffects/Chain/AudioEffChain.h"
+
+#include "AudioEffects/Core/EffectFactory.h"
+
+namespace
+{
+/// Longer than a block should take, and short enough for a user not to notice.
+constexpr int kEditWaitMilliseconds = 100;
+} // namespace
+
+CEffectRef ReferenceRealEffect(IAudioEffect* effect)
+{
+    if (!effect)
+        return nullptr;
+    return CEffectRef(effect->GetEffectType() == EffectType::Virtual ? effect->GetRealEffect() : effect->Duplicate(0));
+}
+
+CAudioEffChain::CEdit::CEdit(CAudioEffChain& chain, int operation, bool lock)
+    : m_chain(chain), m_claim(chain.ClaimStream(kEditWaitMilliseconds))
+{
+    if (lock)
+        m_lock.emplace(chain, operation);
+}
+
+void CAudioEffChain::CEdit::WindDown() const
+{
+    if (IsBetweenBlocks())
+        m_chain.OnLocalPlayStop();
+    else
+        m_chain.m_windDownPending = true;
+}
+
+void CAudioEffChain::CEdit::LetGo(IAudioEffect& member) const
+{
+    IAudioEffect* relay = &member;
+    m_chain.m_relayMember.compare_exchange_strong(relay, nullptr);
+    if (!IsBetweenBlocks())
+        m_chain.m_lingering.AddTail(member.Duplicate(0));
+}
+
+CAudioEffChain::CAudioEffChain(const TAudioFormat* format)
+    : CAudioEffChain(0, EffectFlag::CalcAsynch | EffectFlag::CalcInPlace, format)
+{
+}
+
+CAudioEffChain::CAudioEffChain(uint32_t switchMask, uint32_t effectFlags, const TAudioFormat* format)
+    : CAudioEffect(switchMask, effectFlags, format), m_members(ListCursors::PerThread, GetHost())
+{
+}
+
+CAudioEffChain::~CAudioEffChain()
+{
+    // There is no later run to leave anything to, so the host is not asked whether this thread may delete.
+    m_members.SetProvider(nullptr);
+    DiscardMembers(ListMembers());
+    ProcessDeferredDeletes();
+
+    // Those that others still hold go with their last release.
+    for (IAudioEffect* member : m_members.GetParked())
+        Unpark(*member);
+}
+
+int CAudioEffChain::Release(bool force)
+{
+    if (force || (!HasState(StateFlag::Parked) && GetRefCount() == 1))
+    {
+        // A release that is refused because a block is running must leave the members alone.
+        const CEdit edit(*this, LockOperation::ChainRelease);
+        if (edit.IsBetweenBlocks() && (HasState(StateFlag::Parked) || GetState() == EffectState::Opened))
+            RemoveAllEffects(false);
+    }
+    return CAudioEffect::Release(force);
+}
+
+uint32_t CAudioEffChain::Reset()
+{
+    for (IAudioEffect* member : m_members.Walk())
+        member->Reset();
+    return SetStateFlags(StateFlag::Changed);
+}
+
+void CAudioEffChain::SetHost(IAudioEffectHost* host)
+{
+    const uint32_t flags = GetEffectType() == EffectType::Wrapper ? FindFlag::InsideWrappers : 0;
+    ForEachMatch(*this, EffectId::Any, flags | FindFlag::ExistingOnly,
+                 [host](IAudioEffect& effect) { effect.SetHost(host); });
+    StoreHost(host);
+    m_members.SetProvider(host);
+}
+
+int CAudioEffChain::CloseDialog(IAudioEffect* chain)
+{
+    int closed = 0;
+    for (IAudioEffect* member : m_members.Walk())
+        closed += member->CloseDialog(chain);
+    return closed;
+}
+
+std::vector<IAudioEffect*> CAudioEffChain::ListMembers() const
+{
+    std::vector<IAudioEffect*> members;
+    for (IAudioEffect* member : m_members.Walk())
+        members.push_back(member);
+    return members;
+}
+
+void CAudioEffChain::ShareLayout(Property key, int value)
+{
+    if (key != Property::InputLayout && key != Property::DataBufferLayout)
+        return;
+
+    for (IAudioEffect* member : m_members.Walk())
+        member->SetProperty(key, value);
+}
+
+IAudioEffect* CAudioEffChain::CreateMember(TEffectID id)
+{
+    TAudioFormat format = m_format;
+    return CreateAudioEffect(id, &format, 0, GetHost());
+}

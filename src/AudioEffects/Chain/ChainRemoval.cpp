@@ -1,0 +1,128 @@
+#include "AudioEffects/Chain/AudioEffChain.h"
+#include "Base/EffectIds.h"
+
+#include <windows.h>
+
+namespace
+{
+constexpr int kIdleWaitRounds = 999;
+
+bool IsTimeEffectOrConverter(TEffectID id)
+{
+    return id == EffectId::ShortToFloat || EffectIdMatches(id, EffectId::TimeCategory);
+}
+
+bool WaitUntilIdle(IAudioEffect& effect)
+{
+    if (!effect.CheckStateFlag(StateFlag::LocalPlaying))
+        return true;
+
+    for (int round = 0; round < kIdleWaitRounds && effect.GetBusyCount() > 0; ++round)
+        Sleep(1);
+    return effect.GetBusyCount() <= 0;
+}
+} // namespace
+
+int CAudioEffChain::RemoveEffect(IAudioEffect* effect, bool release)
+{
+    if (!effect)
+        return AE_ERR_BAD_VALUE;
+
+    const CEdit edit(*this, LockOperation::RemoveMember);
+    if (!m_members.Remove(effect))
+        return AE_ERR_NOT_MEMBER;
+
+    if (release && effect->GetRefCount() == 1)
+        Park(*effect);
+    edit.LetGo(*effect);
+    if (release)
+        effect->Release();
+
+    SetStateFlags(StateFlag::Changed);
+    return AE_OK;
+}
+
+int CAudioEffChain::RemoveEffectsByID(const TEffectID* ids, int count, bool release)
+{
+    if (!ids)
+        return AE_ERR_BAD_VALUE;
+
+    const CEffectIteration iteration(*this);
+    for (int i = 0; i < count; ++i)
+        RemoveEffect(FindEffect(ids[i], FindFlag::ExistingOnly), release);
+    return AE_OK;
+}
+
+int CAudioEffChain::RemoveAllEffects(bool keepTimeEffects)
+{
+    const CEdit edit(*this, LockOperation::RemoveAllMembers);
+    edit.WindDown();
+    if (edit.IsBetweenBlocks())
+        OnGlobalPlayStop();
+
+    for (IAudioEffect* member : m_members.Walk())
+    {
+        if (!keepTimeEffects || !IsTimeEffectOrConverter(member->GetEffectID()))
+            RemoveEffect(member, true);
+    }
+    SetStateFlags(StateFlag::Changed);
+    return AE_OK;
+}
+
+void CAudioEffChain::DiscardMembers(std::span<IAudioEffect* const> members)
+{
+    for (IAudioEffect* member : members)
+    {
+        if (RemoveEffect(member, false) == AE_OK)
+            member->Release();
+    }
+}
+
+int CAudioEffChain::GetPendingDeleteCount()
+{
+    if (!m_members.CanSkipLock(CMRListBase::kCallingThread))
+        return AE_ERR_FAILED;
+    return static_cast<int>(m_members.GetParked().size());
+}
+
+int CAudioEffChain::ProcessDeferredDeletes()
+{
+    if (!m_members.CanSkipLock(m_members.GetThreadIndex()))
+        return 0;
+
+    const CStreamClaim claim = ClaimStream();
+    if (!claim)
+        return GetPendingDeleteCount();
+
+    for (IAudioEffect* member : m_lingering.Walk())
+    {
+        m_lingering.Remove(member);
+        member->Release();
+    }
+
+    int staying = 0;
+    for (IAudioEffect* member : m_members.GetParked())
+    {
+        if (!m_members.TakeFromGraveyard(member))
+            continue;
+
+        if (member->GetRefCount() > 0 || !WaitUntilIdle(*member) || member->Release(true) < 0)
+        {
+            m_members.MoveToGraveyard(member);
+            ++staying;
+        }
+    }
+    return staying;
+}
+
+void CAudioEffChain::Park(IAudioEffect& member)
+{
+    member.SetStateFlags(StateFlag::Parked);
+    m_members.MoveToGraveyard(&member);
+}
+
+void CAudioEffChain::Unpark(IAudioEffect& effect)
+{
+    if (m_members.TakeFromGraveyard(&effect))
+        effect.ClearStateFlags(StateFlag::Parked);
+}

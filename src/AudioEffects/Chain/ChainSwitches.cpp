@@ -1,0 +1,133 @@
+#include "AudioEffects/Chain/AudioEffChain.h"
+
+namespace
+{
+/// A member that has buffered input must go on being calculated, or that input would be lost.
+bool HoldsData(IAudioEffect& member)
+{
+    return member.GetBufferedBytes(0) != 0;
+}
+} // namespace
+
+bool CAudioEffChain::SetEnabled(bool on, bool self, bool automatic)
+{
+    if (self && !on && IsEnabled(false) && HasState(StateFlag::LocalPlaying))
+    {
+        // The claim keeps a block from starting local play again before the switch is thrown.
+        const CStreamClaim claim = ClaimStream();
+        LocalPlayStop();
+        CAudioEffect::SetEnabled(on, self, automatic);
+        return true;
+    }
+
+    const CEffectLockGuard lock(*this, LockOperation::EnableMembers);
+    if (!self)
+        return !m_members.FindIf([&](IAudioEffect* member) { return !member->SetEnabled(on, false, automatic); });
+
+    CAudioEffect::SetEnabled(on, self, automatic);
+    return true;
+}
+
+bool CAudioEffChain::RestoreEnabled()
+{
+    if (HasSwitchBits(Switch::OffSaved))
+        CAudioEffect::RestoreEnabled();
+
+    const CEffectLockGuard lock(*this, LockOperation::RestoreMembersEnabled);
+    for (IAudioEffect* member : m_members.Walk())
+        member->RestoreEnabled();
+    return IsEnabled(true);
+}
+
+bool CAudioEffChain::IsEnabled(bool members)
+{
+    return CAudioEffect::IsEnabled() &&
+           (!members || m_members.FindIf([](IAudioEffect* member) { return member->IsEnabled(true); }));
+}
+
+bool CAudioEffChain::SetBypassed(bool bypass, bool self, bool automatic)
+{
+    if (self)
+    {
+        CAudioEffect::SetBypassed(bypass, self, automatic);
+        return true;
+    }
+
+    const CEffectLockGuard lock(*this, LockOperation::BypassMembers);
+    return !m_members.FindIf([&](IAudioEffect* member) { return !member->SetBypassed(bypass, false, automatic); });
+}
+
+bool CAudioEffChain::RestoreBypassed()
+{
+    if (HasSwitchBits(Switch::BypassSaved))
+        CAudioEffect::RestoreBypassed();
+
+    const CEffectLockGuard lock(*this, LockOperation::RestoreMembersBypassed);
+    for (IAudioEffect* member : m_members.Walk())
+    {
+        if (member->GetSwitchMask() & Switch::BypassSaved)
+            member->RestoreBypassed();
+    }
+    return IsBypassed(true);
+}
+
+bool CAudioEffChain::IsBypassed(bool members)
+{
+    if (CAudioEffect::IsBypassed() && !TestEffectFlags(EffectFlag::NoBypass))
+        return true;
+
+    const auto works = [this](IAudioEffect* member) { return Counts(*member) && !member->IsBypassed(true); };
+    return members && m_members.GetCount() > 0 && !m_members.FindIf(works);
+}
+
+uint32_t CAudioEffChain::SetSwitchMask(uint32_t mask, bool notify)
+{
+    const CEffectLockGuard lock(*this, LockOperation::ChainSetSwitchMask);
+    return CAudioEffect::SetSwitchMask(mask, notify);
+}
+
+int CAudioEffChain::SwitchOn(int flag)
+{
+    const CEffectLockGuard lock(*this, LockOperation::EnableMembers);
+    for (IAudioEffect* member : m_members.Walk())
+        member->SwitchOn(flag);
+    return AE_OK;
+}
+
+bool CAudioEffChain::WasChanged(bool clear, bool members)
+{
+    bool changed = CAudioEffect::WasChanged(clear);
+    if (!members)
+        return changed;
+
+    const CEffectLockGuard lock(*this, LockOperation::MembersChanged);
+    for (IAudioEffect* member : m_members.Walk())
+        changed |= member->WasChanged(clear, members);
+    return changed;
+}
+
+bool CAudioEffChain::CanProcess()
+{
+    return CAudioEffect::CanProcess() &&
+           m_members.FindIf([](IAudioEffect* member) { return member->CanProcess() || HoldsData(*member); });
+}
+
+bool CAudioEffChain::IsActive(uint32_t flags)
+{
+    return m_members.FindIf(
+        [&](IAudioEffect* member) { return Counts(*member) && (member->IsActive(flags) || HoldsData(*member)); });
+}
+
+int CAudioEffChain::GetProcessingWeight()
+{
+    int weight = 0;
+    for (IAudioEffect* member : m_members.Walk())
+        weight += member->IsEnabled(true) ? member->GetProcessingWeight() : 0;
+    return weight;
+}
+
+// The hidden parts of a compound effect have no say in whether it is bypassed or active.
+bool CAudioEffChain::Counts(IAudioEffect& member)
+{
+    return !IsCompound() || !member.TestEffectFlags(EffectFlag::Hidden);
+}

@@ -1,0 +1,369 @@
+#include "Effects/TempoPitchResampleEffContainer.h"
+
+#include "Base/Semitones.h"
+#include "DspDllSpecials/HostAccess.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float kTolerance = 1e-6f;
+constexpr TEffectID kMemberOrder[] = {EffectId::TempoPitch, EffectId::UniversalHq, EffectId::Resynthesis,
+                                      EffectId::Resample};
+constexpr int kSharedParameters[] = {ParameterId::Tempo, ParameterId::Pitch, ParameterId::Algorithm,
+                                     ParameterId::ByAutoPatcher, ParameterId::PatchedMarkers};
+
+constexpr int kHostModeInUse = 2;
+constexpr int kHostModeUnused = 3;
+
+// The first word of a fallback message, in the host's numbering.
+constexpr int kFallbackGeneral = 5;
+constexpr int kFallbackFromResynthesis = 10;
+
+/// Something that the host is asked once for all containers of the process.
+class CHostAnswer
+{
+public:
+    bool IsKnown() const { return m_state != State::NotAsked; }
+    bool IsYes() const { return m_state == State::Yes; }
+    bool IsNo() const { return m_state == State::No; }
+    void Set(bool yes) { m_state = yes ? State::Yes : State::No; }
+    void Forget() { m_state = State::NotAsked; }
+
+    void Ask(IAudioEffectHost* host, HostFlagId flag)
+    {
+        if (host && !IsKnown())
+            Set(host->GetHostFlag(flag));
+    }
+
+private:
+    enum class State
+    {
+        NotAsked,
+        No,
+        Yes,
+    };
+
+    std::atomic<State> m_state = State::NotAsked;
+};
+
+CHostAnswer g_hidesInactive;
+CHostAnswer g_ignoresAllParametersNotice;
+CHostAnswer g_defersUpdates;
+CHostAnswer g_syncsPitch;
+
+// These two hold from global play start to stop.
+CHostAnswer g_rendering;
+CHostAnswer g_rendersWithResynthesis;
+
+float ValueOf(IAudioEffect& effect, int id)
+{
+    return static_cast<float>(effect.GetParameterValueByID(id));
+}
+
+int AlgorithmOf(IAudioEffect& effect)
+{
+    const float value = ValueOf(effect, ParameterId::Algorithm);
+    return std::abs(value) < AlgorithmId::Count ? static_cast<int>(value) : AlgorithmId::None;
+}
+
+int AlgorithmOverrideOf(IAudioEffect& effect)
+{
+    int algorithm = AlgorithmId::None;
+    effect.Command(TempoPitchCommand::GetAlgorithmOverride, &algorithm);
+    return algorithm;
+}
+
+void CopyParameter(IAudioEffect& source, IAudioEffect& target, int id)
+{
+    const float value = ValueOf(source, id);
+    if (std::abs(ValueOf(target, id) - value) >= kTolerance)
+        target.SetParameterValueByID(id, value, true);
+}
+
+bool IsHidden(IAudioEffect& effect)
+{
+    return effect.TestEffectFlags(EffectFlag::Hidden);
+}
+
+bool IsOn(IAudioEffect* effect)
+{
+    return effect && effect->IsEnabled();
+}
+
+/// What the member that takes over inherits from the one that is switched off.
+struct THandOver
+{
+    float factor = 1.0f;
+    bool enabled = false;
+    bool bypassed = false;
+};
+
+THandOver SwitchOff(IAudioEffect& member)
+{
+    const THandOver handOver{ValueOf(member, ParameterId::Tempo), member.IsEnabled(), member.IsBypassed()};
+    member.SetEnabled(false);
+    if (g_hidesInactive.IsYes())
+        member.AddEffectFlags(EffectFlag::Hidden);
+    return handOver;
+}
+
+void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows)
+{
+    member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
+    if (pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
+        member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
+
+    const bool wasHidden = g_hidesInactive.IsYes();
+    member.SetEnabled(wasHidden ? member.IsActive() : handOver.enabled);
+    member.SetBypassed(!wasHidden && handOver.bypassed);
+    if (wasHidden)
+        member.ClearEffectFlags(EffectFlag::Hidden);
+}
+
+/// Has the specialist calculate the next block in the tempo-pitch effect's place, or keeps it out of the way.
+void Employ(IAudioEffect& specialist, bool employed, IAudioEffect& tempoPitch, int algorithm)
+{
+    specialist.SetEnabled(employed);
+    specialist.SetBypassed(!employed);
+    if (!employed)
+        return;
+
+    tempoPitch.SetStateFlags(StateFlag::SkipBlock);
+    if (AlgorithmOf(specialist) != algorithm)
+        specialist.SetParameterValueByID(ParameterId::Algorithm, static_cast<float>(algorithm), true);
+    CopyParameter(tempoPitch, specialist, ParameterId::Tempo);
+    CopyParameter(tempoPitch, specialist, ParameterId::Pitch);
+}
+} // namespace
+
+CTempoPitchResampleEffContainer::CTempoPitchResampleEffContainer(const TAudioFormat* format) : CAudioEffChain(format)
+{
+    AddEffectFlags(EffectFlag::NoBypass);
+    g_hidesInactive.Ask(GetHost(), HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    g_ignoresAllParametersNotice.Ask(GetHost(), HOST_FLAG_IGNORE_ALL_PARAMS_NOTIFY);
+    g_defersUpdates.Ask(GetHost(), HOST_FLAG_DEFERRED_UPDATES);
+    g_syncsPitch.Ask(GetHost(), HOST_FLAG_SYNC_PITCH_ON_SWITCH);
+    InitParameters();
+}
+
+int CTempoPitchResampleEffContainer::InitParameters()
+{
+    AddParameter({ParameterId::EffectSelection, "effect selection", 0.0f, 1.0f, 0.0f});
+    SetOrderTable(kMemberOrder, std::size(kMemberOrder));
+    return AE_OK;
+}
+
+int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
+{
+    if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
+    {
+        Update(ContainerUpdate::SwitchSelection);
+        if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
+        {
+            const CStreamClaim claim = ClaimStream();
+            const CEffectLockGuard lock(*this, LockOperation::ApplyChanges);
+            ApplyPendingChanges();
+        }
+    }
+    return CAudioEffect::OnParameterChanged(id);
+}
+
+int CTempoPitchResampleEffContainer::SetProperty(Property key, int value)
+{
+    ShareLayout(key, value);
+    return CAudioEffect::SetProperty(key, value);
+}
+
+int CTempoPitchResampleEffContainer::PruneInactiveEffects(bool)
+{
+    const std::vector<IAudioEffect*> members = ListMembers();
+    if (std::ranges::any_of(members, [](IAudioEffect* member) { return member->GetEffectType() != EffectType::Plain; }))
+        return AE_ERR_FAILED;
+
+    const auto works = [](IAudioEffect* member) { return member->IsEnabled(false) && member->IsActive(1); };
+    if (std::ranges::none_of(members, works))
+        DiscardMembers(members);
+    return GetEffectCount();
+}
+
+int CTempoPitchResampleEffContainer::Command(int command, void*)
+{
+    constexpr uint32_t kUpdates[] = {ContainerUpdate::SwitchSelection, ContainerUpdate::SyncSubEffects,
+                                     ContainerUpdate::HiddenFlags};
+    return command >= 1 && command <= std::ssize(kUpdates) ? OnUpdate(0, kUpdates[command - 1])
+                                                           : AE_ERR_UNKNOWN_COMMAND;
+}
+
+int CTempoPitchResampleEffContainer::ValidateSubEffects(bool repair)
+{
+    const auto [chosen, other, resamples] = GetSelection();
+    if (IsOn(chosen) && IsOn(other))
+        return AE_ERR_SELECTION_CONFLICT;
+    if (!IsEnabled(false))
+        return AE_OK;
+
+    const auto shouldBeOn = [chosen] { return chosen && !chosen->IsEnabled() && chosen->IsActive(); };
+    if (repair && IsOn(other))
+        other->SetEnabled(false);
+    if (repair && shouldBeOn())
+        chosen->SetEnabled(true);
+    return IsOn(other) || shouldBeOn() ? AE_ERR_SELECTION_CONFLICT : AE_OK;
+}
+
+int CTempoPitchResampleEffContainer::OnUpdate(uint32_t, uint32_t maskB)
+{
+    if (maskB & ContainerUpdate::SwitchSelection)
+        SwitchSelection();
+
+    const int status = maskB & ContainerUpdate::SyncSubEffects ? SyncSubEffects() : AE_OK;
+    return maskB & ContainerUpdate::HiddenFlags ? UpdateHiddenFlags() : status;
+}
+
+int CTempoPitchResampleEffContainer::DoGlobalPlayStart()
+{
+    g_rendering.Ask(GetHost(), HOST_FLAG_RENDERING);
+    if (GetHost() && !g_rendersWithResynthesis.IsKnown())
+        g_rendersWithResynthesis.Set(HostGetFlag(HOST_SETTINGS_GROUP_GLOBAL_OPTIONS, HOST_OPTION_RENDER_WITH_RESYNTH));
+
+    SyncSubEffects();
+    return AE_OK;
+}
+
+int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
+{
+    g_rendering.Forget();
+    g_rendersWithResynthesis.Forget();
+    return AE_OK;
+}
+
+int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels)
+{
+    if (g_defersUpdates.IsYes())
+        ApplyPendingChanges();
+
+    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
+    IAudioEffect* specialist = tempoPitch ? ChooseSpecialist(*tempoPitch) : nullptr;
+    const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
+    if (status == AE_ERR_ALGORITHM_FALLBACK)
+        ReportFallback(tempoPitch, specialist);
+    if (tempoPitch)
+        tempoPitch->ClearStateFlags(StateFlag::SkipBlock);
+    return status;
+}
+
+int CTempoPitchResampleEffContainer::GetHostMode(const THostSetup* setup)
+{
+    auto* registry = GetHostService<IHostStreamRegistry>(GetHost());
+    return registry && registry->IsEffectActiveInHost(this, setup) ? kHostModeInUse : kHostModeUnused;
+}
+
+// Never creates the member: that would load a sibling module, or report its absence, on the audio thread.
+IAudioEffect* CTempoPitchResampleEffContainer::Member(TEffectID id)
+{
+    const CEffectIteration iteration(*this);
+    return FindEffect(id, FindFlag::ExistingOnly);
+}
+
+CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::GetSelection()
+{
+    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
+    IAudioEffect* resample = Member(EffectId::Resample);
+    if (std::abs(Value(ParameterId::EffectSelection)) < kTolerance)
+        return {tempoPitch, resample, false};
+    return {resample, tempoPitch, true};
+}
+
+void CTempoPitchResampleEffContainer::SwitchSelection()
+{
+    const auto [chosen, other, resamples] = GetSelection();
+    const THandOver handOver = other ? SwitchOff(*other) : THandOver();
+    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen)))
+        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
+    SyncSubEffects();
+
+    if (IAudioEffect* chain = g_defersUpdates.IsYes() ? GetSourceChain(SourceType::Object) : nullptr)
+        chain->SetStateFlags(StateFlag::MembersSwitched);
+}
+
+int CTempoPitchResampleEffContainer::SyncSubEffects()
+{
+    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
+    if (!tempoPitch)
+        return AE_ERR_MISSING;
+
+    for (IAudioEffect* specialist : {Member(EffectId::UniversalHq), Member(EffectId::Resynthesis)})
+    {
+        if (!specialist)
+            continue;
+
+        if (IsHidden(*specialist) != IsHidden(*tempoPitch))
+            specialist->AddEffectFlags(EffectFlag::Hidden);
+        for (const int id : kSharedParameters)
+            CopyParameter(*tempoPitch, *specialist, id);
+    }
+    return AE_OK;
+}
+
+int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
+{
+    if (!g_hidesInactive.IsYes())
+        return AE_OK;
+
+    const auto [chosen, other, resamples] = GetSelection();
+    const bool shows = chosen && IsHidden(*chosen);
+    const bool hides = other && !IsHidden(*other);
+    if (shows)
+        chosen->ClearEffectFlags(EffectFlag::Hidden);
+    if (hides)
+        other->AddEffectFlags(EffectFlag::Hidden);
+    return shows || hides ? AE_CHANGED : AE_OK;
+}
+
+// Answers the specialist that calculates the next block; null when the tempo-pitch effect does that itself.
+IAudioEffect* CTempoPitchResampleEffContainer::ChooseSpecialist(IAudioEffect& tempoPitch)
+{
+    IAudioEffect* universal = Member(EffectId::UniversalHq);
+    IAudioEffect* resynthesis = Member(EffectId::Resynthesis);
+
+    int algorithm = AlgorithmOverrideOf(tempoPitch);
+    if (algorithm == AlgorithmId::None)
+    {
+        algorithm = AlgorithmOf(tempoPitch);
+        if (algorithm == AlgorithmId::UniversalHq && resynthesis && g_rendering.IsYes() &&
+            g_rendersWithResynthesis.IsYes())
+            algorithm = AlgorithmId::Resynthesis;
+    }
+
+    IAudioEffect* chosen = nullptr;
+    if (tempoPitch.IsEnabled() && !tempoPitch.IsBypassed())
+    {
+        if (algorithm == AlgorithmId::UniversalHq)
+            chosen = universal;
+        else if (algorithm == AlgorithmId::Resynthesis)
+            chosen = resynthesis;
+    }
+
+    for (IAudioEffect* specialist : {universal, resynthesis})
+    {
+        if (specialist)
+            Employ(*specialist, specialist == chosen, tempoPitch, algorithm);
+    }
+    return chosen;
+}
+
+// The algorithm that a specialist fell back on becomes the tempo-pitch effect's.
+void CTempoPitchResampleEffContainer::ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist)
+{
+    int algorithm = specialist ? AlgorithmOverrideOf(*specialist) : AlgorithmId::None;
+    if (algorithm != AlgorithmId::None)
+        tempoPitch->Command(TempoPitchCommand::SetAlgorithmOverride, &algorithm);
+
+    const bool fromResynthesis = specialist && specialist->GetEffectID() == EffectId::Resynthesis;
+    const int data[] = {fromResynthesis ? kFallbackFromResynthesis : kFallbackGeneral, 0};
+    const HostMessageId id = g_rendering.IsYes() ? HOST_MSG_ALGORITHM_FALLBACK_RENDER : HOST_MSG_ALGORITHM_FALLBACK;
+    if (IAudioEffectHost* host = GetHost())
+        host->SendHostMessage(id, data, nullptr, nullptr, 0);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "AudioEffects/Chain/AudioEffChain.h"
+
+/// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
+/// For two of its algorithms the tempo-pitch effect has a sibling module's effect, a specialist, calculate in its
+/// place, if that is a member too. A member is made when the host first searches for it.
+class CTempoPitchResampleEffContainer : public CAudioEffChain
+{
+public:
+    explicit CTempoPitchResampleEffContainer(const TAudioFormat* format);
+
+    const char* AE_CALL GetEffectName() override { return "Tempo-Pitch/Resample"; }
+    TEffectID AE_CALL GetEffectID(int = 0) override { return EffectId::Container; }
+    int AE_CALL OnParameterChanged(int id) override;
+    int AE_CALL SetProperty(Property key, int value) override;
+    /// Removes all members when none of them does anything, and else none.
+    int AE_CALL PruneInactiveEffects(bool convertersOnly) override;
+    int AE_CALL Command(int command, void* data) override;
+    int AE_CALL ValidateSubEffects(bool repair) override;
+    int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
+
+protected:
+    int InitParameters() override;
+    int DoGlobalPlayStart() override;
+    int DoGlobalPlayStop() override;
+    int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
+    int GetHostMode(const THostSetup* setup) override;
+
+private:
+    /// The two members between which the selection chooses. Either may be missing.
+    struct TSelection
+    {
+        IAudioEffect* chosen;
+        IAudioEffect* other;
+        bool resamples;
+    };
+
+    IAudioEffect* Member(TEffectID id);
+    TSelection GetSelection();
+
+    void SwitchSelection();
+    int SyncSubEffects();
+    int UpdateHiddenFlags();
+
+    IAudioEffect* ChooseSpecialist(IAudioEffect& tempoPitch);
+    void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
+};
