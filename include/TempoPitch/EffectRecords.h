@@ -56,10 +56,44 @@ struct TDialogRecord
 
 AE_CHECK_SIZE(TDialogRecord, 24);
 
+/// Four characters as a number, the first one lowest.
+constexpr uint32_t MakeFourCC(const char* text)
+{
+    uint32_t code = 0;
+    for (int i = 0; i < 4 && text[i] != '\0'; ++i)
+        code |= uint32_t{static_cast<uint8_t>(text[i])} << (8 * i);
+    return code;
+}
+
+/// The chunks of an effect's stored settings. A host reads the outermost `Record` and its `Header` itself.
+namespace RiffId
+{
+inline constexpr uint32_t Record = MakeFourCC("AFXE");     ///< A list of `Header` and `Data`.
+inline constexpr uint32_t Header = MakeFourCC("FXHD");     ///< A `TRiffEffectHeader`.
+inline constexpr uint32_t Data = MakeFourCC("AFXD");       ///< A list of `Parameter`s, `UserList`s and members' `Record`s.
+inline constexpr uint32_t Parameter = MakeFourCC("AFXP");  ///< One value parameter.
+inline constexpr uint32_t UserList = MakeFourCC("FXUL");   ///< A list of `UserHeader` and `UserData`.
+inline constexpr uint32_t UserHeader = MakeFourCC("FXUH"); ///< Says what the data are.
+inline constexpr uint32_t UserData = MakeFourCC("FXUD");   ///< A parameter buffer, or a block of user data.
+} // namespace RiffId
+
 /// The header chunk of an effect's stored settings, which the caller of `LoadFromRiff` has read.
 struct TRiffEffectHeader
 {
-    uint32_t words[8];
+    static constexpr uint32_t kIdMask = 0x0FFFFFFF;
+    static constexpr uint32_t kNotRestored = 0x10000000;   ///< Mirrors `EffectFlag::NotRestored`.
+    static constexpr uint32_t kReportMissing = 0x20000000; ///< Have the factory report an effect that it cannot make.
+
+    uint32_t versionStamp = 0; ///< The host's.
+    uint32_t reserved = 0;
+    int32_t count = 0;     ///< Of value parameters; in a chain's record, of saved members.
+    uint32_t taggedId = 0; ///< The effect ID and the two bits above.
+    uint32_t switchMask = 0;
+    uint32_t effectFlags = 0;
+    int32_t editorX = TDialogRecord::kUnsetPosition;
+    int32_t editorY = TDialogRecord::kUnsetPosition;
+
+    TEffectID GetEffectID() const { return static_cast<TEffectID>(taggedId & kIdMask); }
 };
 
 AE_CHECK_SIZE(TRiffEffectHeader, 32);

@@ -45,6 +45,10 @@ namespace CreateFlag
 {
 /// Report an unknown effect ID even when it is a member of a compound effect.
 inline constexpr uint32_t ReportCompoundParts = 0x1;
+/// The effect is made for a stored record. This and the next are passed on to sibling modules.
+inline constexpr uint32_t FromStoredSettings = 0x2;
+/// The record asks for a report when its effect cannot be made.
+inline constexpr uint32_t ReportMissing = 0x8;
 } // namespace CreateFlag
 
 /// "DspDllMain", ordinal 1: creates an effect, whose one reference the caller owns, or answers null.

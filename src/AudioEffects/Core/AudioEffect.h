@@ -11,6 +11,10 @@
 #include <span>
 #include <vector>
 
+class CIniSection;
+struct TCatalogueEntry;
+struct TPresetFile;
+
 /// The base of every effect. An effect adds its parameters in its constructor, ends that with `Reset`, and overrides
 /// `CalcBuffer` (or `DoCalc`) and whichever other hooks it needs. IAudioEffect.h has the contracts of the slots; the
 /// definitions are in AudioEffect<Topic>.cpp, and those of presets and stored settings in Storage/.
@@ -390,8 +394,25 @@ public:
     CAudioParameterBuffer* FirstParameterBuffer() { return m_parameterBuffers.GetFirst(); }
     CAudioParameterBuffer* NextParameterBuffer() { return m_parameterBuffers.GetNext(); }
 
-    /// Takes the presets of the effect's preset folder. A null `code` means the effect's own.
+    /// Takes the presets and ranges of the files in the host's data folder whose extension is `code` (null for the
+    /// effect's own) and that suit the `FactoryMode`. `AE_ERR_MISSING` when there are none.
     int LoadPresetFolder(const char* code, bool rangesOnly, int mode, int list);
+    /// These answer a status. `InsertPreset` puts the preset behind the one at `position`, or behind the last; the
+    /// `ByOrder` forms give the values the ids 0, 1, 2 and so on.
+    int AddPreset(const char* name, std::span<const TPresetValue> values, int list);
+    int AddPresetByOrder(const char* name, std::span<const float> values, int list);
+    int InsertPreset(int position, const char* name, std::span<const TPresetValue> values, int list);
+    int InsertPresetByOrder(int position, const char* name, std::span<const float> values, int list);
+    /// Null beyond the end; a negative index gives the first.
+    const AudioEffectPreset* GetPreset(int index, int list);
+    /// The first preset that equals the current values, and its index; null and -1 for none.
+    const AudioEffectPreset* FindMatchingPresetElement(int* index, int list);
+    /// Of one list, or of `kAllPresetLists`.
+    void DeleteAllPresets(int list);
+
+    /// `LoadFromRiff` for a record that lies inside `depth` others.
+    bool LoadRecord(HMMIO file, const MMCKINFO& record, const TRiffEffectHeader& header, const TAudioFormat* format,
+                    int depth);
 
     /// Answer `AE_QUEUED`, or 0 for empty masks.
     int AddPendingChanges(uint32_t maskA, uint32_t maskB);
@@ -445,6 +466,8 @@ public:
     /// took; -1 when the buffers differ in that.
     int FitDataBuffersToLatency(int bytes);
     int QuerySourceInfo();
+    /// The first preset behind index `after` that sets the parameter to 1; -1 for none.
+    int FindPresetWithValueOne(int list, int id, int after);
 
 protected:
     // Hooks. A negative answer is a failure.
@@ -482,6 +505,13 @@ protected:
     /// Blocks of settings that are no parameters, numbered from 0; empty after the last.
     virtual std::span<const uint8_t> GetUserData(int /*index*/) { return {}; }
     virtual int SetUserData(std::span<const uint8_t> data, int id);
+    /// What a chain does differently in its RIFF record. The base knows no members.
+    virtual void CompleteRiffHeader(TRiffEffectHeader& header);
+    virtual bool WriteMemberRecords(HMMIO /*file*/, bool /*pending*/, uint32_t /*versionStamp*/) { return true; }
+    virtual void ReadMemberRecord(HMMIO /*file*/, const MMCKINFO& /*record*/, const TAudioFormat* /*format*/,
+                                  int /*depth*/)
+    {
+    }
     /// A new effect of this one's ID, for `Duplicate`. The base asks the factory.
     virtual IAudioEffect* CreateInstance(TAudioFormat& format, uint32_t createFlags);
 
@@ -584,6 +614,19 @@ private:
     int ApplySettingsPairs(std::span<const uint32_t> words);
     void ShowDialogInFrame(CWnd& dialog);
     void DestroyDialog();
+
+    const char* MakePresetDisplayName(int displayIndex, const char* name, int list);
+    void LoadIniPreset(const TPresetFile& file, TCatalogueEntry& entry, int list);
+
+    bool WriteAllParameters(HMMIO file, bool pending);
+    bool WriteParameterChunk(HMMIO file, int index);
+    bool ReadParameterChunk(HMMIO file, uint32_t chunkSize);
+    bool ReadUserChunk(HMMIO file, const MMCKINFO& list);
+
+    bool SaveToIni(const CIniSection& section);
+    bool WriteParameterToIni(const CIniSection& section, int index);
+    bool LoadFromIni(const CIniSection& section);
+    void ReadParameterFromIni(const CIniSection& section, int index);
 
     std::atomic<int> m_refCount = 1;
     std::atomic<uint32_t> m_stateWord = static_cast<uint32_t>(EffectState::Opened) | StateFlag::Default;

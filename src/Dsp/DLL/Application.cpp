@@ -1,6 +1,7 @@
 #include "Dsp/DLL/Application.h"
 
 #include "Effects/BackgroundDeletion.h"
+#include "AudioEffects/Storage/PresetCatalogue.h"
 #include "Platform/Module.h"
 
 void CDllWinMain::InitInstance(HINSTANCE instance)
@@ -11,6 +12,7 @@ void CDllWinMain::InitInstance(HINSTANCE instance)
 
 void CDllWinMain::ExitInstance()
 {
+    DeletePresetCatalogue();
     SetBackgroundDeleter(nullptr);
     SetModuleInstance(nullptr);
 }

@@ -1,4 +1,5 @@
 #include "AudioEffects/Core/EffectFactory.h"
+#include "AudioEffects/Storage/EffectPresets.h"
 #include "Dsp/DLL/EffectTable.h"
 #include "Dsp/DLL/SiblingLoader.h"
 #include "DspDllSpecials/ErrorReport.h"
@@ -7,9 +8,6 @@
 
 namespace
 {
-/// The second preset of a list is its default.
-constexpr int kDefaultPresetIndex = 1;
-
 bool AsksSibling(EffectSource source, const TAudioFormat* format)
 {
     if (source == EffectSource::SiblingIfMadeByEffect)
