@@ -155,6 +155,9 @@ public:
 protected:
     int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
     int DoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels) override;
+    void CompleteRiffHeader(TRiffEffectHeader& header) override;
+    bool WriteMemberRecords(HMMIO file, bool pending, uint32_t versionStamp) override;
+    void ReadMemberRecord(HMMIO file, const MMCKINFO& record, const TAudioFormat* format, int depth) override;
     /// Runs at the global play start of a chain of `EffectType::Wrapper`.
     virtual int OnKind4GlobalPlayStart() { return AE_ERR_NOT_SUPPORTED; }
 

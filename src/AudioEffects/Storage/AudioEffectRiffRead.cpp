@@ -79,7 +79,7 @@ bool CAudioEffect::ReadParameterChunk(HMMIO file, uint32_t chunkSize)
     if (stored.id < 0 || !FindParameter(stored.id))
         return true;
 
-    // Past any override: a chain's would hand the value on to its members, which have records of their own.
+    // Past any override: restoring a value is not the user's choosing it.
     if (Value(stored.id) != stored.value)
         CAudioEffect::SetParameterValueByID(stored.id, stored.value, stored.notify, /*clamp*/ true);
     SetParameterLink(stored.id, record.link);

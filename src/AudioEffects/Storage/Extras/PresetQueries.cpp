@@ -1,3 +1,5 @@
+#include "AudioEffects/Storage/Extras/PresetQueries.h"
+
 #include "AudioEffects/Core/AudioEffect.h"
 
 int CAudioEffect::FindPresetWithValueOne(int list, int id, int after)
@@ -15,4 +17,11 @@ int CAudioEffect::FindPresetWithValueOne(int list, int id, int after)
         ++index;
     }
     return -1;
+}
+
+bool CheckEffect(IAudioEffect* effect)
+{
+    if (effect)
+        effect->GetEffectID();
+    return effect != nullptr;
 }
