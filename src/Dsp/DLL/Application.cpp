@@ -3,6 +3,7 @@
 #include "Effects/BackgroundDeletion.h"
 #include "AudioEffects/Storage/PresetCatalogue.h"
 #include "Platform/Module.h"
+#include "TempoPitch/Signal/SharedFft.h"
 
 void CDllWinMain::InitInstance(HINSTANCE instance)
 {
@@ -14,5 +15,6 @@ void CDllWinMain::ExitInstance()
 {
     DeletePresetCatalogue();
     SetBackgroundDeleter(nullptr);
+    ReleaseSharedFft(/*force*/ true);
     SetModuleInstance(nullptr);
 }

@@ -3,6 +3,7 @@
 #include "Dsp/DLL/EffectTable.h"
 #include "Dsp/DLL/SiblingLoader.h"
 #include "DspDllSpecials/ErrorReport.h"
+#include "TempoPitch/Signal/SharedFft.h"
 
 #include <new>
 
@@ -79,6 +80,7 @@ void ApplyDefaultPreset(IAudioEffect& effect)
 
 IAudioEffect* CreateAudioEffect(TEffectID id, TAudioFormat* format, uint32_t flags, IAudioEffectHost* host)
 {
+    InitSharedFft();
     if (format)
         format->host = host = host ? host : format->host;
 

@@ -14,6 +14,12 @@ struct TResampled
     int produced = 0;
 };
 
+/// A smaller ratio, or one that is not a number, resamples nothing.
+inline constexpr double kMinResampleRatio = 1.0 / 44100;
+
+/// The first input frame at or after the last of that many output frames, the first of which lies at `time`.
+int InputUpTo(double time, int outputFrames, double ratio);
+
 /// Draws straight lines between the input frames.
 class CLinearResampler
 {
