@@ -1,6 +1,9 @@
 #include "Dsp/DLL/EffectTable.h"
 
 #include "AudioEffects/Chain/NULLEffect.h"
+#include "Effects/Converters.h"
+#include "Effects/DuctileAudio.h"
+#include "Effects/ResampleEff.h"
 #include "Effects/TempoPitchResampleEffContainer.h"
 
 #include <algorithm>
@@ -26,18 +29,18 @@ IAudioEffect* MakePlaceholder(TAudioFormat*)
 constexpr TEffectRecipe kRecipes[] = {
     {{EffectId::Chain}, Own, kDefaultPreset, Make<CAudioEffChain>},
     {{EffectId::Placeholder}, Own, kDefaultPreset, MakePlaceholder},
-    {{EffectId::ShortToFloat}, SiblingFirst, kDefaultPreset, nullptr},
-    {{EffectId::MonoToStereo}, SiblingFirst, kDefaultPreset, nullptr},
-    {{EffectId::TempoPitchAutomatic}, SiblingFirst, kDefaultPreset, nullptr},
-    {{EffectId::TempoPitchStandard}, SiblingFirst, kDefaultPreset, nullptr},
-    {{EffectId::TempoPitchBeatMarker}, SiblingFirst, kDefaultPreset, nullptr},
-    {{EffectId::ResampleAlias}, Own, kDefaultPreset, nullptr, FactoryMode::Resample},
-    {{EffectId::TempoPitch}, Own, kDefaultPreset, nullptr, FactoryMode::TempoPitch},
-    {{EffectId::Resample}, Own, kDefaultPreset, nullptr, FactoryMode::Resample},
+    {{EffectId::ShortToFloat}, SiblingFirst, kDefaultPreset, Make<CAFXShortFloatConverter>},
+    {{EffectId::MonoToStereo}, SiblingFirst, kDefaultPreset, Make<CAFXMonoStereoConverter>},
+    {{EffectId::TempoPitchAutomatic}, SiblingFirst, kDefaultPreset, Make<CTempoPitchAutomatic>},
+    {{EffectId::TempoPitchStandard}, SiblingFirst, kDefaultPreset, Make<CTempoPitchStandard>},
+    {{EffectId::TempoPitchBeatMarker}, SiblingFirst, kDefaultPreset, Make<CTempoPitchBeatMarker>},
+    {{EffectId::ResampleAlias}, Own, kDefaultPreset, Make<CResampleEff>, FactoryMode::Resample},
+    {{EffectId::TempoPitch}, Own, kDefaultPreset, Make<CTempoPitchEff>, FactoryMode::TempoPitch},
+    {{EffectId::Resample}, Own, kDefaultPreset, Make<CResampleEff>, FactoryMode::Resample},
     {{EffectId::Container}, SiblingFirst, kDefaultPreset, Make<CTempoPitchResampleEffContainer>},
     {{EffectId::UniversalHq, EffectId::Resynthesis}, Sibling, kDefaultPreset, nullptr, FactoryMode::TempoPitch},
-    {{EffectId::InverseResample}, SiblingFirst, kDefaultPreset, nullptr, FactoryMode::InverseResample},
-    {{EffectId::DuctileAudio}, SiblingFirst, kNoPreset, nullptr},
+    {{EffectId::InverseResample}, SiblingFirst, kDefaultPreset, Make<CInvResampleEffect>, FactoryMode::InverseResample},
+    {{EffectId::DuctileAudio}, SiblingFirst, kNoPreset, Make<CTPDuctileAudio>},
 
     // The effects of the other modules of the family.
     {{5}, Sibling, kNoPreset},
