@@ -24,6 +24,6 @@ public:
 private:
     class CState;
 
-    /// A third of a megabyte that most streams never need.
+    /// Nearly 200 kB that most streams never need.
     std::unique_ptr<CState> m_state;
 };
