@@ -9,6 +9,15 @@ void CSource::Read(TSample* out, int frames, int channels) const
 {
     const int64_t length = audio.Frames();
     int64_t frame = looped && length > 0 ? position % length : position;
+
+    // The usual case is a plain copy, so that the time of a block is the module's and not this host's.
+    if constexpr (std::is_same_v<TSample, float>)
+        if (channels == audio.channels && frame + frames <= length)
+        {
+            std::copy_n(audio.samples.data() + frame * channels, frames * channels, out);
+            return;
+        }
+
     for (int i = 0; i < frames; ++i, ++frame)
     {
         if (looped && frame == length)

@@ -27,7 +27,7 @@ CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlg
     {
         // The switch overwrites the new member's factor, and waits for the next start of play: have it done now.
         TAudioFormat format = MakeFormat(host);
-        m_container->SetParameterValueByID(Parameter::EffectSelection, 1.0f, true);
+        m_container->SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
         m_chain->GlobalPlayStart(&format);
         m_chain->GlobalPlayStop();
     }
@@ -36,7 +36,7 @@ CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlg
 
 IAudioEffect& CTimeChain::Active() const
 {
-    const bool resampling = m_container->GetParameterValueByID(Parameter::EffectSelection) != 0.0;
+    const bool resampling = m_container->GetParameterValueByID(ParameterId::EffectSelection) != 0.0;
     return *m_container->FindEffect(resampling ? EffectId::Resample : EffectId::TempoPitch, FindFlag::ExistingOnly);
 }
 } // namespace host

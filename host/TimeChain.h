@@ -2,22 +2,12 @@
 
 #include "host/Effect.h"
 
+#include <TempoPitch/TimeParameters.h>
+
 #include <string_view>
 
 namespace host
 {
-/// The ids of the time effects' value parameters that this host sets.
-namespace Parameter
-{
-inline constexpr int Tempo = 0;
-inline constexpr int Pitch = 1; ///< Semitones.
-inline constexpr int Algorithm = 3;
-inline constexpr int EffectSelection = 5; ///< The container's.
-inline constexpr int PatchedMarkers = 6;
-inline constexpr int Automation = 17;
-inline constexpr int HqGrainResampling = 22;
-} // namespace Parameter
-
 /// A way to change tempo and pitch: which member of the container does it, and the value that chooses it there.
 struct TAlgorithm
 {
@@ -28,17 +18,17 @@ struct TAlgorithm
 };
 
 inline constexpr TAlgorithm kAlgorithms[] = {
-    {"automatic", EffectId::TempoPitch, Parameter::Algorithm, 0},
-    {"standard", EffectId::TempoPitch, Parameter::Algorithm, 1},
-    {"slicing", EffectId::TempoPitch, Parameter::Algorithm, 2},
-    {"stretching", EffectId::TempoPitch, Parameter::Algorithm, 3},
-    {"stretching-smoothed", EffectId::TempoPitch, Parameter::Algorithm, 8},
-    {"smoothed", EffectId::TempoPitch, Parameter::Algorithm, 5},
-    {"voice", EffectId::TempoPitch, Parameter::Algorithm, 4},
-    {"universal-hq", EffectId::TempoPitch, Parameter::Algorithm, 9},
-    {"resynthesis", EffectId::TempoPitch, Parameter::Algorithm, 6},
-    {"resample", EffectId::Resample, Parameter::HqGrainResampling, 0},
-    {"resample-hq", EffectId::Resample, Parameter::HqGrainResampling, 1},
+    {"automatic", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Automatic},
+    {"standard", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Standard},
+    {"slicing", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Slicing},
+    {"stretching", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Stretching},
+    {"stretching-smoothed", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::StretchingSmoothed},
+    {"smoothed", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Smoothed},
+    {"voice", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Monophone},
+    {"universal-hq", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::UniversalHq},
+    {"resynthesis", EffectId::TempoPitch, ParameterId::Algorithm, AlgorithmId::Resynthesis},
+    {"resample", EffectId::Resample, ParameterId::HqGrainResampling, 0},
+    {"resample-hq", EffectId::Resample, ParameterId::HqGrainResampling, 1},
 };
 
 /// Throws for an unknown name.

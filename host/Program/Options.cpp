@@ -1,0 +1,97 @@
+#include "host/Program/Options.h"
+
+#include "host/TimeChain.h"
+
+#include <CLI/CLI.hpp>
+
+#include <sstream>
+#include <utility>
+
+namespace host
+{
+namespace
+{
+constexpr int kLongestBlockFrames = 1 << 20;
+
+/// The group of the options that only `./run` itself passes. The help leaves it out.
+constexpr char kHidden[] = "";
+
+TSetting ParseSetting(const std::string& text)
+{
+    TSetting setting{};
+    char separator = 0;
+    std::istringstream stream(text);
+    if (!(stream >> setting.id >> separator >> setting.value) || separator != '=' || !stream.eof())
+        throw std::runtime_error("--set takes ID=VALUE, two numbers, not " + text);
+    return setting;
+}
+
+std::string AlgorithmNames()
+{
+    std::string names;
+    for (const TAlgorithm& algorithm : kAlgorithms)
+        names.append(names.empty() ? "" : ", ").append(algorithm.name);
+    return names;
+}
+
+void AddConvertOptions(CLI::App& app, TOptions& options)
+{
+    const auto addSettings = [&options](const std::vector<std::string>& texts) {
+        std::ranges::transform(texts, std::back_inserter(options.settings), ParseSetting);
+    };
+
+    app.add_option("IN", options.inputFile, "Mono or stereo: 16-bit, 24-bit or float")->type_name("WAV");
+    app.add_option("OUT", options.outputFile, "Stereo, in the input's sample format")->type_name("WAV");
+    app.add_option("--tempo", options.tempo, "2 plays twice as fast; for resampling, the factor")->type_name("F");
+    app.add_option("--pitch", options.pitch, "From -24 to 24")->type_name("SEMITONES");
+    app.add_option("--algorithm", options.algorithm, "The first is the default: " + AlgorithmNames())
+        ->type_name("NAME");
+    app.add_option_function<std::vector<std::string>>("--set", addSettings, "Any value parameter; may be repeated")
+        ->type_name("ID=VALUE")
+        ->allow_extra_args(false);
+    app.add_option("--block", options.blockFrames, "The length of the blocks; 512 by default")
+        ->type_name("FRAMES")
+        ->check(CLI::Range(1, kLongestBlockFrames).description(""));
+    app.add_option("--markers", options.markerFile, "Beat markers, one time in seconds a line")->type_name("FILE");
+    app.add_option("--automation", options.automationFile, "Pitch automation, \"seconds semitones\" a line")
+        ->type_name("FILE");
+    app.add_flag("--progress", options.showProgress)->group(kHidden);
+    app.add_flag("--make-input", options.makeInput)->group(kHidden);
+}
+
+/// Adds the flag that chooses another task than converting.
+CLI::Option* AddTask(CLI::App& app, TOptions& options, Task task, const char* flag, const char* description)
+{
+    const auto choose = [&options, task] {
+        if (std::exchange(options.task, task) != Task::Convert)
+            throw std::runtime_error("give one task at a time");
+    };
+    return app.add_flag_callback(flag, choose, description);
+}
+} // namespace
+
+std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, std::ostream& output)
+{
+    TOptions options;
+    CLI::App app("Changes the tempo and the pitch of a WAV file with TempoPitch.dll.", "./run");
+    app.allow_windows_style_options(false);
+    AddConvertOptions(app, options);
+    AddTask(app, options, Task::Bench, "--bench", "Measure the speed and the memory of every algorithm")
+        ->excludes("IN");
+    app.add_flag("--x86")->description("Use the shipped 32-bit DLL instead of the 64-bit development build");
+
+    try
+    {
+        app.parse(std::vector(arguments.rbegin(), arguments.rend()));
+    }
+    catch (const CLI::CallForHelp&)
+    {
+        output << app.help();
+        return std::nullopt;
+    }
+
+    if (options.task == Task::Convert && options.outputFile.empty())
+        throw std::runtime_error("give an input file and an output file; --help lists the options");
+    return options;
+}
+} // namespace host

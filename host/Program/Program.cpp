@@ -1,0 +1,42 @@
+#include "host/Program/Program.h"
+
+#include "host/Program/Bench.h"
+#include "host/Program/Convert.h"
+
+#include <ostream>
+
+namespace host
+{
+namespace
+{
+void Run(const TOptions& options, std::ostream& output, std::ostream& errors)
+{
+    switch (options.task)
+    {
+    case Task::Convert:
+        return Convert(options, output, errors);
+    case Task::Bench:
+        return Bench(output);
+    }
+}
+} // namespace
+
+int RunProgram(const std::vector<std::string>& arguments, std::ostream& output, std::ostream& errors)
+{
+    try
+    {
+        if (const std::optional<TOptions> options = ParseOptions(arguments, output))
+            Run(*options, output, errors);
+        return 0;
+    }
+    catch (const std::bad_alloc&)
+    {
+        errors << "run: there is not enough memory for this much audio\n";
+    }
+    catch (const std::exception& error)
+    {
+        errors << "run: " << error.what() << '\n';
+    }
+    return 1;
+}
+} // namespace host

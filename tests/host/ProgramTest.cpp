@@ -1,0 +1,136 @@
+#include "host/Program/Program.h"
+
+#include "Support/Windows/TempFolder.h"
+#include "host/Music.h"
+#include "host/Program/Files.h"
+#include "host/Program/Wav.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+using namespace host;
+using namespace std::string_literals;
+
+namespace
+{
+class Program : public testing::Test
+{
+protected:
+    int Run(std::vector<std::string> options)
+    {
+        output.str("");
+        errors.str("");
+        options.insert(options.begin(), {in, out});
+        return RunProgram(options, output, errors);
+    }
+
+    /// Expects a failure with one line that contains `reason`, and no output file, finished or not.
+    void ExpectRefusal(const std::vector<std::string>& options, const std::string& reason)
+    {
+        SCOPED_TRACE(reason);
+        EXPECT_NE(Run(options), 0);
+        const std::string line = errors.str();
+        EXPECT_NE(line.find(reason), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
+        EXPECT_FALSE(std::filesystem::exists(out) || std::filesystem::exists(out + ".part"));
+    }
+
+    CTempFolder folder;
+    std::string in = folder.Path("in.wav");
+    std::string out = folder.Path("out.wav");
+    std::ostringstream output;
+    std::ostringstream errors;
+};
+
+/// Mono, 24-bit in the extensible format, 8 kHz, behind a chunk of odd length: 0.5, -1 and the smallest step.
+const std::string kForeignWav = "RIFF\x52\0\0\0WAVEjunk\1\0\0\0x\0"
+                                "fmt \x28\0\0\0\xFE\xFF\1\0\x40\x1F\0\0\xC0\x5D\0\0\3\0\x18\0"
+                                "\x16\0\x18\0\4\0\0\0\1\0\0\0\0\0\x10\0\x80\0\0\xAA\0\x38\x9B\x71"
+                                "data\x09\0\0\0\0\0\x40\0\0\x80\1\0\0"s;
+} // namespace
+
+TEST_F(Program, ReadsAWavFileOfAnotherProgram)
+{
+    const TWav wav = ReadWav(folder.Write("in.wav", kForeignWav));
+    EXPECT_EQ(wav.audio.samples, (std::vector{0.5f, -1.0f, 0x1p-23f}));
+    EXPECT_EQ(wav.audio.channels, 1);
+    EXPECT_EQ(wav.audio.sampleRate, 8000);
+}
+
+TEST_F(Program, WritesStereoOfTheStretchedLengthInTheInputsEncoding)
+{
+    TAudio ramp{{}, 1, 22050};
+    for (int i = 0; i < 3001; ++i)
+        ramp.samples.push_back(i / kShortScale);
+
+    for (const WavEncoding encoding : {WavEncoding::Pcm16, WavEncoding::Pcm24, WavEncoding::Float})
+    {
+        WriteWav(in, {ramp, encoding});
+        ASSERT_EQ(Run({"--algorithm", "resample", "--pitch", "12", "--block", "100"}), 0) << errors.str();
+        EXPECT_TRUE(output.str().starts_with("0.14 s in, 0.07 s out, ")) << output.str();
+
+        const TWav result = ReadWav(out);
+        EXPECT_EQ(result.encoding, encoding);
+        EXPECT_EQ(result.audio.sampleRate, 22050);
+        ASSERT_EQ(result.audio.samples.size(), 2u * 1501);
+        EXPECT_EQ(result.audio.samples[2 * 999], 2000 / kShortScale);
+        EXPECT_EQ(result.audio.samples[2 * 999 + 1], 2000 / kShortScale);
+    }
+}
+
+TEST_F(Program, RefusesBadFilesInOneLine)
+{
+    ExpectRefusal({}, "cannot read");
+
+    const auto changed = [](size_t offset, char byte) { return std::string(kForeignWav).replace(offset, 1, 1, byte); };
+    const std::pair<std::string, std::string> reasonOfContent[] = {
+        {"", "is not a WAV file"},
+        {kForeignWav.substr(0, 12), "holds no audio"},
+        {kForeignWav.substr(0, kForeignWav.size() - 1), "is cut short"},
+        {changed(32, 6), "is neither mono nor stereo"},
+        {changed(42, 0), "frame length"},
+        {changed(44, 8), "is not 16-bit"},
+    };
+    for (const auto& [content, reason] : reasonOfContent)
+    {
+        folder.Write("in.wav", content);
+        ExpectRefusal({}, reason);
+    }
+
+    folder.Write("in.wav", kForeignWav);
+    ExpectRefusal({"--markers", folder.Write("beats.txt", "0.5\n\n1 2\n")}, "line 3");
+    ExpectRefusal({"--automation", folder.Write("pitch.txt", "0.5\n")}, "line 1");
+    out = folder.Path("absent\\out.wav");
+    ExpectRefusal({}, "cannot write");
+}
+
+TEST_F(Program, RefusesBadOptionsInOneLine)
+{
+    WriteWav(in, {MakeMusic(0.5)});
+    ExpectRefusal({"--tempo", "0"}, "from 0.1 to 10");
+    ExpectRefusal({"--tempo", "nan"}, "from 0.1 to 10");
+    ExpectRefusal({"--tempo", "fast"}, "--tempo");
+    ExpectRefusal({"--pitch", "-25"}, "from -24 to 24");
+    ExpectRefusal({"--block", "0"}, "--block");
+    ExpectRefusal({"--algorithm", "best"}, "no algorithm best");
+    ExpectRefusal({"--set", "16"}, "ID=VALUE");
+    ExpectRefusal({"--set", "16=1", "--set", "77=1"}, "no parameter 77");
+    ExpectRefusal({"--algorithm", "resample", "--tempo", "2", "--pitch", "1"}, "not both");
+    ExpectRefusal({"--algorithm", "resample", "--tempo", "0.00001"}, "too long");
+    ExpectRefusal({"--loud"}, "--loud");
+}
+
+TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
+{
+    const std::vector<TSourceMarker> markers = ReadMarkers(folder.Write("beats.txt", "1.5\r\n 0.25\r\n\r\n"), 8000);
+    ASSERT_EQ(markers.size(), 2u);
+    EXPECT_EQ(markers[0].frame, 2000);
+    EXPECT_EQ(markers[1].frame, 12000);
+
+    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", "2 -3.5\n0 1"), 8000);
+    ASSERT_EQ(curve.size(), 2u);
+    EXPECT_EQ(curve[1].frame, 16000);
+    EXPECT_EQ(curve[1].value, -3.5f);
+}
