@@ -25,8 +25,7 @@ public:
         return rate > 0 ? rate : GetDefaultSampleRate();
     }
 
-    int BlockLength() override { return std::max(m_effect.GetBlockLength(), 0); }
-    double ParameterValue(EngineParameter id) override { return m_effect.LimitedValue(static_cast<int>(id)); }
+    double ParameterValue(int id) override { return m_effect.LimitedValue(id); }
     void QueryAutomation(TAutomationQuery& query) override { m_effect.GetAutomationValue(&query); }
     void PullInput(int64_t position, float value) override { m_context.PullFromSource(position, value); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Base/Samples.h"
 /// What the beat analysis does once it has seen the level jump. Levels are sums of both channels' magnitudes on the
 /// 16-bit scale.
 
@@ -8,7 +9,6 @@
 
 inline constexpr int kSubWindowFrames = 100;
 inline constexpr int kSubWindows = 10;
-inline constexpr float kShortScale = 32768.0f;
 
 /// The peak levels of the sub-windows of one window, numbered from 0, and of the window before, up to -1.
 class CSubWindowPeaks

@@ -6,30 +6,14 @@
 #include <TempoPitch/AutomationQuery.h>
 #include <TempoPitch/FillContext.h>
 
-/// The value parameters that the engine reads from its effect.
-enum class EngineParameter
-{
-    PatchedMarkers = 6,
-    LongTransition = 14,
-    Quality = 15,
-    Smooth = 16,
-    AutomationSmoothing = 19,
-    HarmonizerVoices = 1010,
-    DetectorVersion = 1011,
-    HarmonizerOffset = 1012,
-};
-
 /// All that the engine knows of the effect it works for.
 class IStretchClient
 {
 public:
     virtual int SampleRate() = 0;
 
-    /// The length in bytes of the blocks that the host has announced; 0 when unknown.
-    virtual int BlockLength() = 0;
-
-    /// 0 for a parameter that the effect does not have.
-    virtual double ParameterValue(EngineParameter id) = 0;
+    /// The value of a `ParameterId`; 0 for one that the effect does not have.
+    virtual double ParameterValue(int id) = 0;
 
     /// Has the host write the value of a control into the query, which stays as it is when there is no automation.
     virtual void QueryAutomation(TAutomationQuery& query) = 0;

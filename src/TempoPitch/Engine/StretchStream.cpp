@@ -1,16 +1,138 @@
-#include "TempoPitch/Engine/StretchApi.h"
+#include "Base/Samples.h"
+#include "TempoPitch/Engine/StreamSizing.h"
+#include "TempoPitch/Engine/StretchEngine.h"
 
 #include <TempoPitch/Status.h>
 
-int ProcessStretchBlock(CAsynchFillContext*, IStretchClient&)
+#include <pmmintrin.h>
+
+#include <array>
+#include <new>
+
+namespace
 {
+/// A longer block is rendered in pieces, which bounds every buffer whatever the host asks for.
+constexpr int kLongestPiece = 2048;
+
+/// What the engine writes into `hostWord` for the sources before it.
+constexpr int kHostWord = 120000;
+
+/// Subnormal numbers, which decaying audio is full of, count as zero for a scope: they are many times slower.
+class CFlushSubnormals
+{
+public:
+    CFlushSubnormals() { _mm_setcsr(m_before | _MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON); }
+    CFlushSubnormals(const CFlushSubnormals&) = delete;
+    CFlushSubnormals& operator=(const CFlushSubnormals&) = delete;
+    ~CFlushSubnormals() { _mm_setcsr(m_before); }
+
+private:
+    const unsigned m_before = _mm_getcsr();
+};
+
+/// One block of a stream. The output's description is kept here because every pull overwrites it in the context.
+class CStretchStream
+{
+public:
+    CStretchStream(CAsynchFillContext& context, IStretchClient& client)
+        : m_context(context), m_client(client), m_output(context.outputBuffer), m_shortSamples(context.shortSamples),
+          m_bytes(m_output ? std::max(context.outputBytes, 0) : 0),
+          m_frames(m_bytes / Layout::FrameBytes(m_shortSamples ? Layout::ShortStereo : Layout::FloatStereo))
+    {
+    }
+
+    /// Produces the block and answers its number of samples. Throws `std::bad_alloc`.
+    int Process()
+    {
+        const double timeRatio = ClampRatios(m_context);
+        if (!m_context.enginesAllocated)
+            Prime();
+
+        Silence();
+        if (std::optional<TEngineSettings> settings = ConfigureMode(m_context, m_client, timeRatio))
+        {
+            settings->shortSamples = m_shortSamples;
+            EnsureEngine(*settings);
+            Render(*settings);
+        }
+        return 2 * m_frames;
+    }
+
+    void Silence() const { MyMemZero(m_output, m_bytes); }
+
+private:
+    /// A first, empty pull has the host say how many markers the source has, which decides on the mode.
+    void Prime()
+    {
+        ResetSizing(m_context);
+        m_context.hostWord = kHostWord;
+        m_context.fillBuffer = nullptr;
+        m_context.fillBytes = 0;
+        m_client.PullInput(-1, 1.0f);
+    }
+
+    void EnsureEngine(const TEngineSettings& settings)
+    {
+        if (m_context.engine && !m_context.engine->Suits(settings.plan))
+            m_context.engineHandle->FreeEngine();
+        if (!m_context.engine && !m_context.engineHandle->Allocate())
+            throw std::bad_alloc();
+
+        m_context.engineReached = true;
+        m_context.neutralBlocks = 0;
+        SizeStream(m_context, settings, kLongestPiece);
+        m_context.ring->Prepare(m_context.ringFrames,
+                                {&m_context, &m_client, m_shortSamples, static_cast<float>(settings.timeRatio)});
+    }
+
+    void Render(const TEngineSettings& settings) const
+    {
+        const CFlushSubnormals flush;
+        for (int done = 0; done < m_frames; done += kLongestPiece)
+        {
+            const auto samples = static_cast<size_t>(2 * std::min(m_frames - done, kLongestPiece));
+            if (m_shortSamples)
+                RenderShort({static_cast<int16_t*>(m_output) + 2 * done, samples}, settings);
+            else
+                m_context.engine->Render({static_cast<float*>(m_output) + 2 * done, samples}, settings, m_client);
+        }
+    }
+
+    void RenderShort(std::span<int16_t> output, const TEngineSettings& settings) const
+    {
+        std::array<float, 2 * kLongestPiece> samples;
+        m_context.engine->Render({samples.data(), output.size()}, settings, m_client);
+        for (size_t i = 0; i < output.size(); ++i)
+        {
+            const float limited = std::clamp<float>(samples[i] * kShortScale, -INT16_MAX, INT16_MAX);
+            output[i] = static_cast<int16_t>(_mm_cvtss_si32(_mm_set_ss(limited)));
+        }
+    }
+
+    CAsynchFillContext& m_context;
+    IStretchClient& m_client;
+    void* const m_output;
+    const bool m_shortSamples;
+    const int m_bytes;
+    const int m_frames;
+};
+} // namespace
+
+int ProcessStretchBlock(CAsynchFillContext* context, IStretchClient& client)
+{
+    if (!context)
+        return 0;
+
+    CStretchStream stream(*context, client);
+    try
+    {
+        if (context->engineHandle)
+            return stream.Process();
+    }
+    catch (const std::bad_alloc&)
+    {
+        context->engineHandle->FreeEngine();
+    }
+    stream.Silence();
     return AE_ERR_MISSING;
 }
-
-void FreeStretchEngines(CAsynchFillContext*) {}
-
-void ResetStretchFifo(CAsynchFillContext*) {}
-
-void SetPitchPointAt(CAsynchFillContext*, int64_t, float) {}
-
-void SetBackgroundDeleter(TBackgroundDeleter) {}

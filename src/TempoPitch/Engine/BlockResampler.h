@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Base/Buffer.h"
+#include "TempoPitch/Engine/EngineSettings.h"
+#include "TempoPitch/Signal/Resampler.h"
+
+#include <memory>
+
+/// Makes the stretched frames that the resampler turns by the pitch.
+class IFrameSource
+{
+public:
+    virtual void RenderFrames(std::span<float> samples) = 0;
+
+protected:
+    ~IFrameSource() = default;
+};
+
+/// The engine's last stage. It asks its source for as many frames as a block needs, and keeps those it has not used.
+class CBlockResampler
+{
+public:
+    /// Chooses the resampler for the next blocks and answers the ratio, output frames for each input frame, that it
+    /// will really work at.
+    double SetUp(double ratio, ResampleQuality quality);
+
+    /// Whether frames go through the linear resampler at the ratio that was set up.
+    bool Interpolates() const { return !UsesPolyphase() && m_ratio != 1.0; }
+
+    void ResampleBlock(IFrameSource& source, std::span<float> output);
+
+    /// Resamples linearly, with a ratio for each output frame.
+    void ResampleBlock(IFrameSource& source, std::span<float> output, std::span<const float> ratios);
+
+private:
+    bool UsesPolyphase() const { return m_polyphase != nullptr; }
+    void PassThrough(IFrameSource& source, std::span<float> output);
+
+    /// Runs `process(input, rest of output)` until the output is full; `needed(frames)` is the input that those take.
+    template <typename TNeeded, typename TProcess>
+    void Pump(IFrameSource& source, std::span<float> output, TNeeded needed, TProcess process);
+
+    bool m_wantsPolyphase = false;
+    double m_askedRatio = 1.0;
+    double m_ratio = 1.0;
+    CLinearResampler m_linear;
+    std::unique_ptr<CPolyphaseResampler> m_polyphase;
+
+    CBuffer<float> m_input;
+    std::span<const float> m_unused;
+};

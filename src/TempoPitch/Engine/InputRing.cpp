@@ -1,0 +1,136 @@
+#include "TempoPitch/Engine/InputRing.h"
+
+#include "Base/Text.h"
+#include "TempoPitch/Engine/HostMarkers.h"
+
+#include <charconv>
+#include <new>
+
+namespace
+{
+/// A pull runs through the whole chain before the effect, so very short ones are not worth their cost.
+constexpr int kShortestPull = 1024;
+constexpr int kLongestPull = 8192;
+
+/// Marker positions come from outside, and must survive being added to a stream position.
+constexpr int64_t kFurthestMarker = int64_t{1} << 40;
+
+void AppendIfLater(CBeatList& list, int64_t position)
+{
+    if (list.Count() == 0 || position > list[list.Count() - 1].position)
+        list.Append({.position = position, .kindBits = MarkerFlag::Beat | MarkerFlag::Protected, .sound = {}});
+}
+
+/// Drops `length` characters and the underscores after them.
+void Skip(std::string_view& text, size_t length)
+{
+    text.remove_prefix(std::min(text.find_first_not_of('_', length), text.size()));
+}
+
+/// Moves behind `tag`, when the text has it.
+bool SkipPast(std::string_view& text, std::string_view tag)
+{
+    const size_t at = text.find(tag);
+    if (at != std::string_view::npos)
+        Skip(text, at + tag.size());
+    return at != std::string_view::npos;
+}
+
+/// Moves behind `letter`, when the text begins with it.
+bool SkipLetter(std::string_view& text, std::string_view letter)
+{
+    return text.starts_with(letter) && SkipPast(text, letter);
+}
+} // namespace
+
+void THostTags::Parse(std::string_view name)
+{
+    if (SkipPast(name, "RMX"))
+        remix = true;
+    else if (SkipPast(name, "BPM"))
+    {
+        if (SkipLetter(name, "W"))
+            tempoW = true;
+        else if (SkipLetter(name, "A"))
+            tempoA = true;
+        std::from_chars(name.data(), name.data() + name.size(), tempo);
+    }
+    else if (SkipPast(name, "LEN"))
+    {
+        if (!SkipLetter(name, "F"))
+            SkipLetter(name, "O");
+        std::from_chars(name.data(), name.data() + name.size(), length);
+    }
+}
+
+void CInputRing::Prepare(int frames, const TSource& source)
+{
+    m_source = source;
+    const bool hasFillBuffer =
+        source.shortSamples ? m_shortFill.Grow(2 * kLongestPull) : m_floatFill.Grow(2 * kLongestPull);
+    if (!hasFillBuffer || !m_frames.Reserve(frames))
+        throw std::bad_alloc();
+}
+
+void CInputRing::Reset()
+{
+    m_frames.Restart();
+    m_beats.Clear();
+    m_quarters.Clear();
+    m_tags = {};
+    m_dataEnd.reset();
+    m_playPosition = 0;
+}
+
+template <typename TSample>
+void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
+{
+    // Cleared first, so that a source that fails gives silence.
+    const std::span<TSample> samples = std::span(buffer).first(2 * frames);
+    std::ranges::fill(samples, TSample{});
+
+    const int64_t start = m_frames.End();
+    CAsynchFillContext& context = *m_source.context;
+    context.fillBuffer = reinterpret_cast<uint8_t*>(samples.data());
+    context.fillBytes = static_cast<int>(samples.size_bytes());
+    m_source.client->PullInput(start, m_source.timeRatio);
+    context.fillBuffer = nullptr;
+    context.fillBytes = 0;
+
+    m_frames.Append(samples);
+    TakeHostMarkers(start);
+}
+
+void CInputRing::FillTo(int64_t end)
+{
+    while (m_frames.End() < end)
+    {
+        const auto frames = static_cast<int>(std::clamp<int64_t>(end - m_frames.End(), kShortestPull, kLongestPull));
+        if (m_source.shortSamples)
+            Pull(m_shortFill, frames);
+        else
+            Pull(m_floatFill, frames);
+    }
+}
+
+void CInputRing::Read(int64_t position, std::span<float> samples)
+{
+    FillTo(position + std::ssize(samples) / 2);
+    m_frames.Read(position, samples);
+}
+
+void CInputRing::TakeHostMarkers(int64_t fillStart)
+{
+    ForEachHostMarker(*m_source.context, [&](const THostMarker& marker) {
+        const int64_t offset = marker.Position();
+        const int64_t position = fillStart + std::clamp(offset, -kFurthestMarker, kFurthestMarker);
+        if (EqualsNoCase(marker.name, "Beat"))
+            AppendIfLater(m_beats, position);
+        else if (EqualsNoCase(marker.name, "Quar"))
+            AppendIfLater(m_quarters, position);
+        else if (EqualsNoCase(marker.name, "Data end") && offset >= 0)
+            SetPendingEnd(position);
+        else if (static_cast<uint8_t>(marker.service.GetMarkerKind(marker.handle)) != 0)
+            m_tags.Parse(marker.name);
+    });
+}

@@ -1,0 +1,123 @@
+#include "TempoPitch/Engine/StretchEngine.h"
+
+#include "TempoPitch/Engine/Scratch.h"
+#include "TempoPitch/Grains/FrameStretch.h"
+#include "TempoPitch/Grains/Slicing.h"
+#include "TempoPitch/Grains/StandardStretch.h"
+#include "TempoPitch/Signal/Utilities.h"
+#include "TempoPitch/Signal/Vector.h"
+
+#include <cmath>
+
+namespace
+{
+std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start)
+{
+    switch (plan.grainMode)
+    {
+    case GrainMode::Slicing:
+        return std::make_unique<CSlicing>(grains, start);
+    case GrainMode::Frames:
+    case GrainMode::FrameSegments:
+        return std::make_unique<CFrameStretch>(grains, start, plan.grainMode == GrainMode::FrameSegments,
+                                               plan.smoothing);
+    default:
+        return std::make_unique<CStandardStretch>(grains, start, plan.grainMode == GrainMode::Segments);
+    }
+}
+
+/// The grain stage of one block, as the resampler draws on it.
+class CGrainStage final : public IFrameSource
+{
+public:
+    CGrainStage(IGrainMode& mode, CGrainProcessor& grains, const TGrainBlock& block)
+        : m_mode(mode), m_grains(grains), m_block(block)
+    {
+    }
+
+    void RenderFrames(std::span<float> samples) override
+    {
+        m_block.start = m_grains.Position();
+        m_block.end = m_block.start + FrameCount(samples);
+        m_mode.LayGrains(m_block);
+        m_grains.MixGrains(samples);
+        m_grains.Input().AdvancePlayPosition(std::llround(m_mode.SourceAtEnd(m_block)));
+    }
+
+private:
+    IGrainMode& m_mode;
+    CGrainProcessor& m_grains;
+    TGrainBlock m_block;
+};
+} // namespace
+
+void CStretchEngine::Start(const TEnginePlan& plan)
+{
+    m_plan = plan;
+    m_analysedEnd = m_input.PlayPosition();
+    m_automation.Restart(static_cast<double>(m_input.PlayPosition()));
+    if (plan.beatDetection)
+        m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
+    m_mode = MakeGrainMode(plan, m_grains, m_input.PlayPosition());
+}
+
+void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
+{
+    const auto inputFrames = static_cast<int64_t>(frames / settings.timeRatio);
+    m_input.FillTo(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
+
+    const CFrameRing& ring = m_input.Frames();
+    if (m_plan.beatDetection && ring.End() > m_analysedEnd)
+        m_beatAnalysis.AnalyseBlock(ring, m_analysedEnd, static_cast<int>(ring.End() - m_analysedEnd),
+                                    m_input.DataEnd().value_or(kUnknownEnd));
+    m_analysedEnd = ring.End();
+}
+
+void CStretchEngine::RenderGrains(std::span<float> output, TGrainBlock block)
+{
+    block.ratio = block.settings.timeRatio;
+    CGrainStage(*m_mode, m_grains, block).RenderFrames(output);
+}
+
+void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
+{
+    const TEngineSettings& settings = block.settings;
+    const bool stretches = m_plan.grainMode != GrainMode::Contiguous;
+    const double fixedRatio = stretches ? SemitonesToResampleFactor(settings.pitch) : settings.timeRatio;
+    const double ratio = m_resampler.SetUp(settings.automated ? 1.0 : fixedRatio, settings.quality);
+
+    if (settings.automated)
+    {
+        const std::span<const float> ratios = m_automation.ReadPitchAutomation(FrameCount(output));
+        block.ratio = stretches ? settings.timeRatio * m_automation.AverageStepRatios() : 1.0;
+        CGrainStage stage(*m_mode, m_grains, block);
+        m_resampler.ResampleBlock(stage, output, ratios);
+    }
+    else
+    {
+        block.ratio = stretches ? settings.timeRatio / ratio : 1.0;
+        CGrainStage stage(*m_mode, m_grains, block);
+        m_resampler.ResampleBlock(stage, output);
+        m_automation.Restart(static_cast<double>(m_input.PlayPosition()));
+    }
+
+    // Interpolated 16-bit output has the same headroom as the polyphase filter's.
+    if (settings.shortSamples && (settings.automated || m_resampler.Interpolates()))
+        SigScaleInPlace(CPolyphaseResampler::kGain, output);
+}
+
+void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
+{
+    if (!m_mode)
+        Start(settings.plan);
+
+    PullAndAnalyse(settings, FrameCount(output));
+    if (settings.automated)
+        m_automation.SetAutomationSource(client, settings);
+
+    const TGrainBlock block{settings, client, m_automation, m_plan.beatDetection ? &m_beatAnalysis.Beats() : nullptr};
+    if (m_plan.grainMode == GrainMode::Slicing || m_plan.grainMode == GrainMode::PitchMarks)
+        RenderGrains(output, block);
+    else
+        RenderResampled(output, block);
+}

@@ -1,0 +1,76 @@
+#include "TempoPitch/Grains/FrameStretch.h"
+
+#include <cmath>
+
+namespace
+{
+/// A transient counts from this many frames into a grain, up to this many analysis hops ahead.
+constexpr int kTransientMargin = 50;
+constexpr int kTransientHops = 7;
+} // namespace
+
+bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
+{
+    const int reach = (block.ratio > 1.0 ? 1 : 2) * m_spectral.Length();
+    if (m_srcPos + reach > static_cast<double>(rest.end) || m_spectral.Centre() > rest.output)
+    {
+        if (m_running)
+            EndFrames();
+        return false;
+    }
+
+    if (!m_running)
+        StartFrames();
+    StretchFrames(block);
+    return true;
+}
+
+void CFrameStretch::StartFrames()
+{
+    m_grains.CreateGrain({m_readPos, m_outPos, m_spectral.Centre()});
+    m_dryEnd = m_outPos + m_spectral.Centre();
+    m_spectral.Restart();
+}
+
+void CFrameStretch::StretchFrames(const TGrainBlock& block)
+{
+    // The hop is a whole number of frames, and varies so that on average it is exact.
+    const int analysisHop = static_cast<int>(std::max<int64_t>(std::llround(m_srcPos) - m_readPos, 1));
+    if (std::exchange(m_running, true))
+    {
+        m_readPos += analysisHop;
+        if (m_segmented && block.detectedBeats && TakeTransient(*block.detectedBeats, m_readPos, analysisHop))
+            m_spectral.ResetHighPhases();
+    }
+
+    const std::span<float> samples = m_grains.ReadGrain(m_readPos, m_spectral.Length());
+    m_spectral.SpectralGrain(samples, analysisHop);
+
+    const auto dryFrames = static_cast<size_t>(std::max<int64_t>(m_dryEnd - m_outPos, 0));
+    m_grains.AddGrain(std::max(m_dryEnd, m_outPos), samples.subspan(2 * dryFrames));
+    Advance(m_spectral.SynthesisHop(), block.ratio);
+}
+
+void CFrameStretch::EndFrames()
+{
+    // The output is whole up to the centre of the last grain.
+    m_fadeIn = m_spectral.Centre() - m_spectral.SynthesisHop();
+    m_grains.FadeOutGrains(m_outPos, m_fadeIn);
+    m_running = false;
+}
+
+bool CFrameStretch::TakeTransient(const CBeatList& beats, int64_t position, int analysisHop)
+{
+    const int64_t to = position + int64_t{kTransientHops} * analysisHop;
+    int64_t number = beats.FindFrom(std::max(position + kTransientMargin, m_lastTransient) + 1);
+    for (; number < beats.Count() && beats[number].position < to; ++number)
+    {
+        const TBeat& beat = beats[number];
+        if ((beat.kindBits & MarkerFlag::Transient) || !(beat.kindBits & MarkerFlag::Beat))
+        {
+            m_lastTransient = beat.position;
+            return true;
+        }
+    }
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "TempoPitch/Grains/GrainProcess.h"
+#include "TempoPitch/Grains/SpectralGrain.h"
+
+/// Reads short overlapping grains at one hop and lays them at another, through the phase vocoder. The first half of a
+/// segment's first grain is the source itself, so its attack stays sharp.
+class CFrameStretch final : public CGrainProcess
+{
+public:
+    CFrameStretch(CGrainProcessor& grains, int64_t start, bool segmented, int smoothing)
+        : CGrainProcess(grains, start, segmented), m_spectral(smoothing)
+    {
+    }
+
+private:
+    bool StretchProcess(const TGrainBlock& block, const TRest& rest) override;
+
+    void StartFrames();
+    void StretchFrames(const TGrainBlock& block);
+    /// Fades the frames out, for a plain grain to take over.
+    void EndFrames();
+
+    /// Whether a transient that has not been met before lies shortly after `position`.
+    bool TakeTransient(const CBeatList& beats, int64_t position, int analysisHop);
+
+    CSpectralGrain m_spectral;
+    bool m_running = false;
+    int64_t m_dryEnd = 0; ///< The output position at which the frames take over from the source.
+    int64_t m_lastTransient = -1;
+};

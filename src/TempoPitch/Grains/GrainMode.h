@@ -1,0 +1,36 @@
+#pragma once
+
+#include "TempoPitch/Engine/EngineSettings.h"
+#include "TempoPitch/Grains/GrainProcessor.h"
+
+class CPitchAutomation;
+
+/// The output frames that are about to be mixed, and what their grains are made with.
+struct TGrainBlock
+{
+    const TEngineSettings& settings;
+    IStretchClient& client;
+    CPitchAutomation& automation;
+    const CBeatList* detectedBeats; ///< Null when the beats are the host's.
+
+    double ratio = 1.0; ///< Output frames for each source frame.
+    int64_t start = 0;
+    int64_t end = 0;
+};
+
+/// One way of cutting the source into grains and laying them into the output.
+class IGrainMode
+{
+public:
+    virtual ~IGrainMode() = default;
+
+    /// Adds every grain that starts before the block's end.
+    virtual void LayGrains(const TGrainBlock& block) = 0;
+
+    /// The source frame that the end of the block just laid stands for.
+    virtual double SourceAtEnd(const TGrainBlock& block) const = 0;
+};
+
+/// Where the segment that holds `position` ends: at the next beat, or at the end of the material if that comes first.
+/// Nothing while neither is known.
+std::optional<int64_t> NextSegment(const TGrainBlock& block, const CInputRing& input, int64_t position);

@@ -1,0 +1,93 @@
+#include "TempoPitch/Grains/Slicing.h"
+
+#include "TempoPitch/Engine/PitchAutomation.h"
+#include "TempoPitch/Engine/Scratch.h"
+#include "TempoPitch/Signal/Resampler.h"
+#include "TempoPitch/Signal/Utilities.h"
+#include "TempoPitch/Signal/Vector.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr int kFadeIn = 25;
+constexpr int kFadeOut = 600;
+
+/// Without a beat in sight a slice is this long.
+constexpr int kFillFrames = 40000;
+/// A beat further away than this is not in sight.
+constexpr int kLongestSlice = 90000;
+
+constexpr float kResampledGain = 0.98f;
+} // namespace
+
+int64_t CSlicing::OutputAt(const TGrainBlock& block, int64_t source) const
+{
+    return block.start + std::llround((static_cast<double>(source) - m_srcPos) * block.ratio);
+}
+
+void CSlicing::LayGrains(const TGrainBlock& block)
+{
+    SliceSegments(block, block.settings.automated ? 1.0 : SemitonesToResampleFactor(block.settings.pitch));
+
+    // A slice may be longer than the time that the material has left.
+    if (const std::optional<int64_t> end = m_grains.Input().DataEnd(); end && m_boundary.beat >= *end)
+        if (const int64_t last = OutputAt(block, *end); last >= block.start && last < block.end)
+            m_grains.FadeOutGrains(last, kFadeOut);
+
+    m_srcPos += static_cast<double>(block.end - block.start) / block.ratio;
+}
+
+void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
+{
+    while (m_boundary.beat < m_grains.Input().DataEnd().value_or(INT64_MAX))
+    {
+        const auto beforeAttack = static_cast<double>(m_boundary.Attack() - m_boundary.Cut());
+        const int64_t outStart = OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio);
+        if (outStart >= block.end)
+            break;
+
+        const TBoundary next = FindNextBoundary(block);
+        const std::span<float> slice =
+            m_grains.ReadGrain(m_boundary.Cut(), static_cast<int>(next.Cut() - m_boundary.Cut()));
+        ApplyFades(slice, kFadeIn, std::min(kFadeOut, FrameCount(slice) / 2));
+
+        // A slice that a new tempo has made overdue comes late rather than without its attack.
+        const bool shifts = block.settings.automated || pitchRatio != 1.0;
+        m_grains.AddGrain(std::max(outStart, block.start), shifts ? ResampleGrain(slice, block, pitchRatio) : slice);
+        m_boundary = next;
+    }
+}
+
+CSlicing::TBoundary CSlicing::FindNextBoundary(const TGrainBlock& block)
+{
+    const int64_t start = std::max(m_boundary.beat, m_boundary.Cut());
+    const std::optional<int64_t> beat = NextSegment(block, m_grains.Input(), start);
+    if (!beat || *beat > start + kLongestSlice)
+        return {start + kFillFrames, {}};
+
+    const std::span<const float> lookAhead = m_grains.ReadGrain(*beat - kOnsetReach, 2 * kOnsetReach);
+    const TBoundary refined{*beat, RefineOnset(lookAhead.first<4 * kOnsetReach>())};
+    return refined.Cut() > start ? refined : TBoundary{std::max(*beat, start + 1), {}};
+}
+
+std::span<const float> CSlicing::ResampleGrain(std::span<const float> slice, const TGrainBlock& block,
+                                               double pitchRatio)
+{
+    int frames = static_cast<int>(FrameCount(slice) * pitchRatio);
+    if (block.settings.automated)
+    {
+        const auto start = static_cast<double>(m_boundary.Cut());
+        frames = 0;
+        for (double done = 0.0; done < FrameCount(slice); done += 1.0 / m_ratios[frames++])
+            Scratch(m_ratios, frames + 1).back() = block.automation.RatioAt(start + done);
+    }
+
+    CLinearResampler resampler;
+    std::span<float> output = ScratchFrames(m_resampled, frames);
+    const TResampled done = block.settings.automated ? resampler.Process(slice, output, Scratch(m_ratios, frames))
+                                                     : resampler.Process(slice, output, pitchRatio);
+    output = output.first(2 * done.produced);
+    SigScaleInPlace(kResampledGain, output);
+    return output;
+}

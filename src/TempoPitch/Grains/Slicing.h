@@ -1,0 +1,44 @@
+#pragma once
+
+#include "TempoPitch/Grains/GrainMode.h"
+#include "TempoPitch/Signal/OnsetRefinement.h"
+
+/// Cuts the source at its beats and plays each slice at its own speed, with its attack at its stretched time. Slices
+/// overlap when the tempo rises and leave gaps when it falls. The pitch is shifted by resampling each slice.
+class CSlicing final : public IGrainMode
+{
+public:
+    CSlicing(CGrainProcessor& grains, int64_t start)
+        : m_grains(grains), m_srcPos(static_cast<double>(start)), m_boundary{start, {}}
+    {
+    }
+
+    void LayGrains(const TGrainBlock& block) override;
+    double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
+
+private:
+    /// The place between two slices.
+    struct TBoundary
+    {
+        int64_t beat;
+        TOnsetRefinement onset;
+
+        int64_t Cut() const { return beat - onset.correction; }
+        int64_t Attack() const { return beat + onset.carry; }
+    };
+
+    /// The output position that stands for a source frame at the block's tempo.
+    int64_t OutputAt(const TGrainBlock& block, int64_t source) const;
+
+    TBoundary FindNextBoundary(const TGrainBlock& block);
+    void SliceSegments(const TGrainBlock& block, double pitchRatio);
+
+    /// The slice at another pitch, which is another length.
+    std::span<const float> ResampleGrain(std::span<const float> slice, const TGrainBlock& block, double pitchRatio);
+
+    CGrainProcessor& m_grains;
+    double m_srcPos;      ///< The source frame that stands for the start of the block being laid.
+    TBoundary m_boundary; ///< Where the next slice starts.
+    CBuffer<float> m_ratios;
+    CBuffer<float> m_resampled;
+};

@@ -1,0 +1,119 @@
+#include "TempoPitch/Grains/StandardStretch.h"
+
+#include "TempoPitch/Engine/Scratch.h"
+#include "TempoPitch/Signal/Correlation.h"
+
+#include <bit>
+#include <cmath>
+
+namespace
+{
+/// A long run is laid in fill pieces of one crossfade and this, so that a new tempo takes hold soon.
+constexpr int kFillFrames = 2500;
+
+/// The shortest run that moving a splice for a beat may leave.
+constexpr int kShortestHop = 100;
+
+/// How a splice keeps clear of a beat. Detected beats are less exact than the host's.
+struct TClearance
+{
+    int margin;
+    int furthest;
+};
+constexpr TClearance kDetectedClearance{250, 3000};
+constexpr TClearance kHostClearance{100, INT_MAX};
+constexpr int kSearchSlack = 300;
+
+/// A jump back must leave the start of a segment behind by this much, or its beat would sound twice.
+constexpr int kBeatGuard = 200;
+
+constexpr unsigned kLongestCorrelation = 32768;
+
+/// A grain of up to this many frames is laid whole.
+int LongestGrain(int overlap)
+{
+    return std::max(4000, 4 * overlap + kFillFrames) + 2 * overlap;
+}
+
+int OffsetToClear(const CBeatList& beats, int64_t from, int64_t to, TClearance clearance)
+{
+    const int64_t number = beats.FindFrom(from);
+    if (number == beats.Count() || beats[number].position > to)
+        return 0;
+    return -std::min(static_cast<int>(to - beats[number].position) + clearance.margin, clearance.furthest);
+}
+} // namespace
+
+double CStandardStretch::FramesToSplice(double ratio, int overlap) const
+{
+    if (ratio == 1.0)
+        return INFINITY;
+
+    const double ahead = static_cast<double>(m_readPos - m_lag) - m_srcPos;
+    return ((ratio > 1.0 ? overlap : -overlap) - ahead) / (1.0 - 1.0 / ratio);
+}
+
+bool CStandardStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
+{
+    const int overlap = CrossfadeLength(block.settings, block.ratio);
+    const double due = FramesToSplice(block.ratio, overlap);
+    const bool fills = due + overlap > LongestGrain(overlap);
+
+    // The grain must be long enough to finish the fade-in that the last one left it.
+    const int shortest = std::max(m_fadeIn - (fills ? 0 : overlap), 1);
+    int hop = fills ? overlap + kFillFrames : static_cast<int>(std::lround(std::max(due, 0.0)));
+    if (!fills && !m_segmented && hop > kShortestHop)
+        hop = std::max(hop + MarkerOffset(block, m_readPos + hop + overlap, overlap), kShortestHop);
+    hop = std::max(hop, shortest);
+
+    const int reach = hop + (block.ratio > 1.0 ? overlap : 3 * overlap);
+    if (m_readPos + reach > rest.end || hop + overlap > rest.output)
+        return false;
+
+    if (fills)
+        PlaceGrain(hop, 0, block.ratio);
+    else
+        ScheduleGrain(hop, overlap, block.ratio);
+    return true;
+}
+
+int CStandardStretch::MarkerOffset(const TGrainBlock& block, int64_t splice, int overlap) const
+{
+    // What a splice plays twice when lengthening, and fades or drops when shortening.
+    const bool lengthens = block.ratio > 1.0;
+    const int64_t from = splice - (lengthens ? 2 * overlap : overlap) - kSearchSlack;
+    const int64_t to = lengthens ? splice : splice + overlap;
+
+    const int offset = block.detectedBeats ? OffsetToClear(*block.detectedBeats, from, to, kDetectedClearance) : 0;
+    return offset != 0 ? offset : OffsetToClear(m_grains.Input().HostBeats(), from, to, kHostClearance);
+}
+
+void CStandardStretch::ScheduleGrain(int hop, int overlap, double ratio)
+{
+    PlaceGrain(hop, overlap, ratio);
+
+    const int64_t tail = m_readPos;
+    const int64_t nominal = tail - m_lag + (ratio > 1.0 ? -overlap : overlap);
+    const int64_t candidate = std::max(nominal, m_start + kBeatGuard + overlap / 2);
+    m_readPos = candidate + FindCorrelationLag(tail, candidate, overlap);
+    m_lag = static_cast<int>(m_readPos - nominal);
+}
+
+std::span<float> CStandardStretch::LoadWindow(CBuffer<float>& window, int64_t position, int frames, int size)
+{
+    const std::span<const float> stereo = m_grains.ReadGrain(position, frames);
+    const std::span<float> mono = Scratch(window, size + 2);
+    for (int i = 0; i < frames; ++i)
+        mono[i] = 0.5f * (stereo[2 * i] + stereo[2 * i + 1]);
+    std::ranges::fill(mono.subspan(frames), 0.0f);
+    return mono;
+}
+
+int CStandardStretch::FindCorrelationLag(int64_t tail, int64_t candidate, int frames)
+{
+    const unsigned count = std::min(static_cast<unsigned>(frames), kLongestCorrelation);
+    const TCorrelation correlation{static_cast<int>(2 * std::bit_ceil(count)), static_cast<int>(count)};
+    const std::span<float> played = LoadWindow(m_windowA, tail, correlation.count, correlation.size);
+    const std::span<float> next = LoadWindow(m_windowB, candidate, correlation.count, correlation.size);
+    return CorrelateStereo(next, played, correlation);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TempoPitch/Grains/GrainProcess.h"
+
+/// Plays the source at its own speed until it is one crossfade ahead of the stretched time line, or behind it, then
+/// jumps by that much to the nearby place that best continues the sound.
+class CStandardStretch final : public CGrainProcess
+{
+public:
+    CStandardStretch(CGrainProcessor& grains, int64_t start, bool segmented) : CGrainProcess(grains, start, segmented)
+    {
+    }
+
+private:
+    bool StretchProcess(const TGrainBlock& block, const TRest& rest) override;
+
+    /// The output frames until the next splice is due; infinite at the ratio 1.
+    double FramesToSplice(double ratio, int overlap) const;
+
+    /// By how much a splice at that source frame must come earlier to keep clear of a beat; 0 or negative.
+    int MarkerOffset(const TGrainBlock& block, int64_t splice, int overlap) const;
+
+    /// Lays a grain of `hop` frames and its tail, and finds where the next one starts.
+    void ScheduleGrain(int hop, int overlap, double ratio);
+
+    /// How far from `candidate` the source is most like the frames at `tail`.
+    int FindCorrelationLag(int64_t tail, int64_t candidate, int frames);
+    std::span<float> LoadWindow(CBuffer<float>& window, int64_t position, int frames, int size);
+
+    CBuffer<float> m_windowA;
+    CBuffer<float> m_windowB;
+};

@@ -1,0 +1,36 @@
+#include "Support/Windows/StretchFixture.h"
+
+std::ostream& operator<<(std::ostream& stream, const TStretch& stretch)
+{
+    stream << stretch.algorithm << ", tempo " << stretch.tempo << ", pitch " << stretch.pitch << ", layout "
+           << stretch.layout << ", blocks of " << stretch.blockFrames;
+    for (const auto& [id, value] : stretch.parameters)
+        stream << ", " << id << "=" << value;
+    return stream;
+}
+
+host::CTimeChain CStretchFixture::MakeChain(const TStretch& stretch)
+{
+    host::CTimeChain chain(module, standIn, host::FindAlgorithm(stretch.algorithm));
+    chain.Set(ParameterId::Tempo, stretch.tempo);
+    if (stretch.pitch != 0.0f)
+        chain.Set(ParameterId::Pitch, stretch.pitch);
+    for (const auto& [id, value] : stretch.parameters)
+        chain.Set(id, value);
+    return chain;
+}
+
+TStereo CStretchFixture::Play(host::CSource source, const TStretch& stretch, double seconds)
+{
+    const host::CTimeChain chain = MakeChain(stretch);
+    host::CPlayback playback(chain.Chain(), source,
+                             {stretch.layout, stretch.layout, stretch.announcesBlock ? stretch.blockFrames : 0});
+    if (seconds == 0.0)
+        seconds = source.audio.Seconds() / stretch.tempo;
+    return playback.Render(std::llround(seconds * source.audio.sampleRate), stretch.blockFrames).samples;
+}
+
+TStereo CStretchFixture::Play(TStereo samples, const TStretch& stretch, int rate)
+{
+    return Play(host::CSource({std::move(samples), 2, rate}), stretch);
+}

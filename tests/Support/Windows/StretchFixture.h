@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Support/Stereo.h"
+#include "Support/Windows/ModuleFixture.h"
+#include "host/Playback.h"
+#include "host/TimeChain.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+/// What a source is played with.
+struct TStretch
+{
+    const char* algorithm;
+    float tempo = 1.0f;
+    float pitch = 0.0f;
+    TSampleLayout layout = Layout::FloatStereo;
+    std::vector<std::pair<int, float>> parameters{};
+    int blockFrames = 512;
+    bool announcesBlock = true;
+};
+
+std::ostream& operator<<(std::ostream& stream, const TStretch& stretch);
+
+/// A test that plays audio through the built DLL as a host does: the container in a chain, fed by a source.
+class CStretchFixture : public CModuleFixture
+{
+protected:
+    /// A chain with the algorithm and the parameters set.
+    host::CTimeChain MakeChain(const TStretch& stretch);
+
+    /// The first `seconds` of output; by default as long as the source is when stretched.
+    TStereo Play(host::CSource source, const TStretch& stretch, double seconds = 0.0);
+    TStereo Play(TStereo samples, const TStretch& stretch, int rate = 44100);
+};

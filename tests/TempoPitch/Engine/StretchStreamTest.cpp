@@ -1,0 +1,176 @@
+#include "TempoPitch/Engine/InputRing.h"
+#include "TempoPitch/Signal/SharedFft.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <random>
+
+namespace
+{
+constexpr uint32_t kModes[] = {
+    EngineMode::Automatic,  EngineMode::Slicing,         EngineMode::Standard, EngineMode::Monophone,
+    EngineMode::Stretching, EngineMode::GrainResampling, EngineMode::Smoothed, EngineMode::StretchingSmoothed,
+    EngineMode::None};
+
+/// An effect whose source, parameters and automation are all up to chance.
+class CRandomEffect final : public IStretchClient
+{
+public:
+    explicit CRandomEffect(unsigned seed) : m_random(seed)
+    {
+        InitSharedFft();
+        context.engineHandle = &m_handle;
+        context.shortSamples = OneIn(2);
+        m_rate = Pick<int>({8000, 22050, 44100, 44100, 96000, 192000});
+    }
+    ~CRandomEffect()
+    {
+        FreeStretchEngines(&context);
+        ReleaseSharedFft(false);
+    }
+
+    bool OneIn(unsigned chances) { return m_random() % chances == 0; }
+
+    template <typename TValue>
+    TValue Pick(const std::vector<TValue>& values)
+    {
+        return values[m_random() % values.size()];
+    }
+
+    /// Mostly within the range, sometimes at its ends, beyond them or no number at all.
+    float Around(float minimum, float maximum)
+    {
+        if (OneIn(6))
+            return Pick<float>({minimum, maximum, 0.0f, 1.0f, 100.0f * maximum, -1e30f, NAN, INFINITY});
+        return std::uniform_real_distribution(minimum, maximum)(m_random);
+    }
+
+    void ChangeSomething()
+    {
+        if (OneIn(3) || context.engineMode == EngineMode::None)
+            context.engineMode = kModes[m_random() % std::size(kModes)];
+        context.tempo = OneIn(2) ? Around(0.1f, 10.0f) : Around(0.5f, 2.0f);
+        context.pitch = OneIn(3) ? 0.0f : Around(-24.0f, 24.0f);
+        context.formant = Around(-12.0f, 12.0f);
+        context.optionBits = m_random() & (EngineOption::PatchedMarkers | EngineOption::FormantCorrection |
+                                           (OneIn(2) ? EngineOption::Automation : 0));
+        m_parameters[ParameterId::Quality] = OneIn(2) ? 24.0f : Around(0, 24);
+        for (const int id :
+             {ParameterId::LongTransition, ParameterId::Smooth, ParameterId::AutomationSmoothing,
+              ParameterId::HarmonizerVoices, ParameterId::DetectorVersion, ParameterId::HarmonizerOffset})
+            if (OneIn(4))
+                m_parameters[id] = Around(-1, 5);
+        m_automation = Around(-64, 64);
+
+        if (OneIn(40))
+            SetPitchPointAt(&context, m_position + m_random() % 5000, 1.0f);
+        if (OneIn(20))
+            ResetStretchFifo(&context);
+    }
+
+    int SampleRate() override { return m_rate; }
+    double ParameterValue(int id) override { return m_parameters[id]; }
+    void QueryAutomation(TAutomationQuery& query) override { query.value = m_automation; }
+
+    void PullInput(int64_t position, float) override
+    {
+        m_position = std::max<int64_t>(position, 0);
+        const int bytes = context.shortSamples ? sizeof(int16_t) : sizeof(float);
+        for (int i = 0; i < context.fillBytes / bytes; ++i)
+        {
+            const float sample = NextSample();
+            const auto asShort = static_cast<int16_t>(std::isfinite(sample) ? sample * 32767 : 0);
+            std::memcpy(context.fillBuffer + i * bytes,
+                        context.shortSamples ? static_cast<const void*>(&asShort) : &sample, bytes);
+        }
+    }
+
+    CAsynchFillContext context;
+
+private:
+    /// Decaying notes of a sawtooth or of noise, at uneven times.
+    float NextSample()
+    {
+        if (OneIn(20000))
+        {
+            m_level = 1.0f;
+            m_step = Pick<float>({0.0f, 0.002f, 0.005f, 0.03f});
+        }
+        m_level *= 0.9997f;
+        m_phase = m_step > 0.0f ? std::fmod(m_phase + m_step, 2.0f) : static_cast<float>(m_random() % 2000) / 1000.0f;
+        return OneIn(500000) ? NAN : m_level * (m_phase - 1.0f);
+    }
+
+    std::minstd_rand m_random;
+    CStretchEngineHandle m_handle{&context};
+    std::map<int, double> m_parameters;
+    int m_rate = 0;
+    int64_t m_position = 0;
+    float m_automation = 0.0f;
+    float m_level = 0.0f;
+    float m_step = 0.0f;
+    float m_phase = 0.0f;
+};
+
+/// Has one block calculated into memory that holds `unwritten`, a value that the engine never writes.
+template <typename TSample>
+void CheckBlock(CRandomEffect& effect, int frames, TSample unwritten)
+{
+    std::vector<TSample> block(2 * frames, unwritten);
+    effect.context.outputBuffer = block.data();
+    effect.context.outputBytes = static_cast<int>(block.size() * sizeof(TSample));
+    ASSERT_EQ(ProcessStretchBlock(&effect.context, effect), 2 * frames);
+    ASSERT_TRUE(
+        std::ranges::all_of(block, [&](TSample sample) { return std::isfinite(sample) && sample != unwritten; }))
+        << "mode " << effect.context.engineMode;
+}
+} // namespace
+
+TEST(StretchStreamSlow, WritesEverySampleFiniteWhateverChangesDuringPlay)
+{
+    for (unsigned seed = 1; seed <= 30; ++seed)
+    {
+        SCOPED_TRACE(seed);
+        CRandomEffect effect(seed);
+        for (int block = 0; block < 150; ++block)
+        {
+            if (block == 0 || effect.OneIn(8))
+                effect.ChangeSomething();
+
+            const int frames = effect.Pick<int>({1, 17, 64, 512, 512, 2027, 5000});
+            if (effect.context.shortSamples)
+                ASSERT_NO_FATAL_FAILURE(CheckBlock<int16_t>(effect, frames, INT16_MIN));
+            else
+                ASSERT_NO_FATAL_FAILURE(CheckBlock<float>(effect, frames, NAN));
+        }
+    }
+}
+
+TEST(FrameRing, KeepsTheNewestFramesThroughWrappingAndGrowing)
+{
+    CFrameRing ring;
+    ASSERT_TRUE(ring.Reserve(3));
+    ring.Append(std::vector<float>{1, -1, 2, -2});
+    ring.Append(std::vector<float>{3, NAN, 4, -4});
+    ASSERT_TRUE(ring.Reserve(4));
+    ring.Append(std::vector<int16_t>{16384, -32768});
+
+    std::vector<float> read(14, 9.0f);
+    ring.Read(-1, read);
+    EXPECT_EQ(read, (std::vector<float>{0, 0, 0, 0, 2, -2, 3, 0, 4, -4, 0.5f, -1, 0, 0}));
+}
+
+TEST(HostTags, AreReadFromMarkerNames)
+{
+    THostTags tags;
+    for (const char* name : {"Loop BPM_W_128.5", "LEN_F_64", "BPM", "Bar"})
+        tags.Parse(name);
+    EXPECT_TRUE(tags.tempoW && !tags.tempoA && !tags.remix);
+    EXPECT_EQ(tags.tempo, 128.5f);
+    EXPECT_EQ(tags.length, 64);
+}
