@@ -5,7 +5,17 @@
 #include <mutex>
 
 /// A lock that its holder may take again. Hold it with `std::scoped_lock`.
-using CCriticalSection = std::recursive_mutex;
+class CCriticalSection : public std::recursive_mutex
+{
+#if defined(__MINGW32__) && defined(__GTHREAD_RECURSIVE_MUTEX_INIT)
+public:
+    // MinGW's mutex allocates on its first use, and the standard class never gives that back.
+    ~CCriticalSection()
+    {
+        pthread_mutex_destroy(native_handle());
+    }
+#endif
+};
 
 /// The word of a spin lock counts its holders and contenders; 0 is free.
 using TSpinLock = std::atomic<int>;

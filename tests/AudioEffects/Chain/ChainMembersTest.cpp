@@ -1,0 +1,202 @@
+#include "AudioEffects/Chain/AudioEffChain.h"
+#include "AudioEffects/Chain/Extras/ChainSnapshot.h"
+#include "Base/EffectIds.h"
+#include "ChainFixture.h"
+#include "Support/Windows/HeapUse.h"
+
+using ChainMembers = CChainFixture;
+using namespace EffectId;
+
+TEST_F(ChainMembers, GoBesideTheirNeighbourOrToAnEnd)
+{
+    IAudioEffect* first = Add(Resample);
+    const host::TEffectPtr stranger = Create(Placeholder);
+    chain->InsertEffectByID(TempoPitch, first, false, nullptr, false);
+    chain->InsertEffectByID(MonoToStereo, stranger.get(), true, nullptr, false);
+    chain->InsertEffectByID(Container, first, true, nullptr, false);
+    chain->InsertEffectByID(ShortToFloat, nullptr, false, nullptr, false);
+    EXPECT_EQ(Ids(*chain), (TIds{ShortToFloat, TempoPitch, Resample, Container, MonoToStereo}));
+
+    EXPECT_EQ(chain->SwapEffects(first, first), AE_OK);
+    EXPECT_EQ(chain->SwapEffects(first, stranger.get()), AE_ERR_MISSING);
+    chain->RemoveAllEffects(true);
+    EXPECT_EQ(Ids(*chain), (TIds{ShortToFloat, TempoPitch, Container, Resample}));
+}
+
+TEST_F(ChainMembers, ARefusedEffectIsReleased)
+{
+    const host::TEffectPtr effect = Create(Resample);
+    chain->SetChainWidth(2);
+    EXPECT_EQ(chain->AddEffect(effect->Duplicate(0)), AE_ERR_FAILED);
+    EXPECT_EQ(effect->GetRefCount(), 1);
+    EXPECT_EQ(chain->GetEffectCount(), 0);
+}
+
+TEST_F(ChainMembers, StayParkedUntilPlayStopsAndNobodyHoldsThem)
+{
+    chain->RemoveEffect(Add(Resample), true);
+    host::TEffectPtr held(Add(Resample)->Duplicate(0));
+    chain->ReplaceEffectAt(0, Placeholder, true, true);
+    EXPECT_EQ(chain->GetPendingDeleteCount(), 2);
+    chain->GlobalPlayStop();
+    EXPECT_EQ(chain->GetPendingDeleteCount(), 1);
+
+    // One that comes back is an ordinary member again.
+    chain->AddEffect(held->Duplicate(0));
+    EXPECT_EQ(chain->GetPendingDeleteCount(), 0);
+    EXPECT_FALSE(held->CheckStateFlag(StateFlag::Parked));
+}
+
+TEST_F(ChainMembers, AreFoundAndReplacedInsideNestedChains)
+{
+    IAudioEffect* container = Add(Container);
+    IAudioEffect* outer = AddResampler(2.0f);
+    IAudioEffect* inner = container->FindEffect(Resample, 0);
+    EXPECT_EQ(chain->FindEffect(Resample, 0), inner);
+    EXPECT_EQ(chain->FindNextEffect(Resample, 0), outer);
+    EXPECT_EQ(chain->FindNextEffect(Resample, 0), nullptr);
+    EXPECT_EQ(chain->GetParameterValueByID(ParameterId::Tempo, nullptr, Resample, 1), 2.0);
+    EXPECT_EQ(chain->GetParameterValueByID(ParameterId::Tempo, nullptr, Resample, 2), 0.0);
+    EXPECT_EQ(Ids(*container), TIds{Resample});
+
+    EXPECT_NE(chain->ReplaceEffectByID(inner, TempoPitch, true, false), nullptr);
+    EXPECT_EQ(Ids(*container), TIds{TempoPitch});
+}
+
+TEST_F(ChainMembers, FollowTheOrderTable)
+{
+    const TIds table{ShortToFloat, MonoToStereo, TimeCategory};
+    EXPECT_EQ(chain->ApplyOrderTable(nullptr, false), AE_ERR_BAD_VALUE);
+    chain->SetOrderTable(table.data(), 3);
+    Add(Placeholder);
+    Add(TempoPitch);
+    Add(ShortToFloat);
+
+    // Members are sorted without being admitted anew.
+    chain->SetChainWidth(2);
+    EXPECT_EQ(chain->ApplyOrderTable(nullptr, false), AE_CHANGED);
+    chain->SetChainWidth(1);
+    EXPECT_EQ(chain->FindEffect(MonoToStereo, FindFlag::ExistingOnly), nullptr);
+    EXPECT_NE(chain->FindEffect(MonoToStereo, 0), nullptr);
+    EXPECT_EQ(Ids(*chain), (TIds{ShortToFloat, MonoToStereo, TempoPitch, Placeholder}));
+
+    const host::TEffectPtr rest = Create(Chain);
+    EXPECT_EQ(chain->ApplyOrderTable(rest.get(), true), AE_CHANGED);
+    EXPECT_EQ(Ids(*rest), TIds{Placeholder});
+    EXPECT_EQ(chain->ApplyOrderTable(nullptr, false), AE_OK);
+}
+
+TEST_F(ChainMembers, ArePrunedByListOrForDoingNothing)
+{
+    Add(ShortToFloat);
+    Add(Chain)->InsertEffectByID(MonoToStereo, nullptr, true, nullptr, false);
+    Add(Container)->FindEffect(TempoPitch, 0);
+    Add(TempoPitch)->Reset();
+    AddResampler(2.0f);
+    EXPECT_EQ(chain->PruneEffects(nullptr, 0), 0);
+    EXPECT_EQ(chain->PruneEffects(&TimeCategory, 1), 2);
+    EXPECT_EQ(chain->PruneInactiveEffects(true), 2);
+    EXPECT_EQ(chain->PruneInactiveEffects(false), 1);
+    EXPECT_EQ(Tempos(*chain), TValues{2.0});
+}
+
+TEST_F(ChainMembers, OfOneIdSurviveTheSettingsBlockAndDuplication)
+{
+    AddResampler(2.0f);
+    AddResampler(0.5f);
+    for (int i = 0; i < 6; ++i)
+        Add(Placeholder);
+
+    int words = 0;
+    const host::TEffectPtr restored = Create(Chain);
+    EXPECT_EQ(restored->ApplySettingsBlock(chain->GetSettingsBlock(&words)), AE_OK);
+    const host::TEffectPtr duplicate(chain->Duplicate(DuplicateFlag::NewInstance));
+    for (IAudioEffect* copy : {restored.get(), duplicate.get()})
+    {
+        EXPECT_EQ(Ids(*copy), Ids(*chain));
+        EXPECT_EQ(Tempos(*copy), (TValues{2.0, 0.5, 0, 0, 0, 0, 0, 0}));
+        EXPECT_TRUE(copy->GetEffectAt(1)->IsEnabled());
+        EXPECT_EQ(copy->GetEffectAt(1)->GetHost(), &standIn);
+    }
+}
+
+TEST_F(ChainMembers, OfOneIdSurviveASnapshot)
+{
+    const TAudioFormat format = host::MakeFormat(standIn);
+    CAudioEffChain local(&format);
+    for (const float factor : {2.0f, 0.5f})
+        local.AddEffect(AddResampler(factor)->Duplicate(0));
+    for (int i = 0; i < 6; ++i)
+        local.InsertEffectByID(Placeholder, nullptr, true, nullptr, false);
+
+    TChainSnapshot snapshot;
+    EXPECT_TRUE(local.TakeSnapshot(snapshot));
+    EXPECT_FALSE(local.TakeSnapshot(snapshot));
+    snapshot.records.push_back({.index = 8, .effectId = GetCompoundPartA(203), .switchMask = 0, .parameters = {}});
+    local.RestoreSnapshot(snapshot);
+    EXPECT_EQ(Tempos(local), (TValues{2.0, 0.5, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_NE(local.GetEffectAt(0), chain->GetEffectAt(0));
+    EXPECT_EQ(Ids(local).back(), Placeholder);
+}
+
+TEST_F(ChainMembers, AreNotMadeFromAMalformedSettingsBlock)
+{
+    const std::vector<uint32_t> blocks[] = {
+        {3, Chain, 0},
+        {4, Chain, 0, 1},
+        {5, Resample, 0, 0, 0},
+        {6, Chain, 0, 1, 5, 0},
+        {11, Chain, 0, 1, 5, 0, 6, Placeholder, 0, 0, 0},
+        {11, Chain, 0, 1, 5, 0, 0xFFFFFFFB, Placeholder, 0, 0, 0},
+        {11, Chain, 0, 1, 5, 0, 0, Placeholder, 0, 0, 0},
+    };
+    for (const auto& block : blocks)
+        EXPECT_EQ(chain->ApplySettingsBlock(block.data()), AE_ERR_MISSING) << &block - blocks;
+    EXPECT_EQ(chain->GetEffectCount(), 0);
+}
+
+TEST_F(ChainMembers, AreMergedByCopyFrom)
+{
+    const struct
+    {
+        uint32_t flags;
+        TIds ids;
+        double tempo;
+    } cases[] = {
+        {0, {Placeholder, TempoPitch, ShortToFloat, Resample}, 2.0},
+        {CopyFlag::DropOwnMembers, {Placeholder, TempoPitch, Resample}, 2.0},
+        {CopyFlag::NoNewMembers, {ShortToFloat, Resample}, 2.0},
+        {CopyFlag::ChangedOnly | CopyFlag::NoTimeEffects, {ShortToFloat, Resample}, 0.5},
+    };
+    Add(Placeholder);
+    Add(TempoPitch);
+    AddResampler(2.0f);
+    const host::TEffectPtr source = std::move(chain);
+
+    for (const auto& [flags, ids, tempo] : cases)
+    {
+        chain = Create(Chain);
+        Add(ShortToFloat);
+        AddResampler(0.5f);
+        EXPECT_EQ(chain->CopyFrom(source.get(), flags), AE_OK);
+        EXPECT_EQ(Ids(*chain), ids) << flags;
+        EXPECT_EQ(Tempos(*chain).back(), tempo) << flags;
+    }
+}
+
+TEST_F(ChainMembers, GoWithTheChainOrWithTheirLastHolder)
+{
+    const auto round = [&] {
+        chain = Create(Chain);
+        Add(Container)->FindEffect(Resample, 0);
+        const host::TEffectPtr held(Add(Resample)->Duplicate(0));
+        chain->ReplaceEffectByID(held.get(), TempoPitch, true, true);
+        EXPECT_EQ(chain->ReplaceEffectByID(held.get(), TempoPitch, true, true), nullptr);
+        chain->GetWorkBuffers(2, 4096);
+        chain.reset();
+    };
+    round();
+    const int64_t before = HeapBytesInUse();
+    round();
+    EXPECT_EQ(HeapGrowthSince(before), 0);
+}

@@ -1,0 +1,230 @@
+#include "AudioEffects/Core/AudioEffect.h"
+#include "ChainFixture.h"
+#include "Support/Windows/HeapUse.h"
+
+#include <functional>
+#include <random>
+#include <thread>
+
+namespace
+{
+/// Passes its input on, and lets a test act in the middle of a block.
+class CProbe : public CAudioEffect
+{
+public:
+    explicit CProbe(IAudioEffectHost& host, uint32_t flags = 0)
+        : CAudioEffect(0, EffectFlag::CalcAsynch | EffectFlag::CalcInPlace | flags, nullptr)
+    {
+        SetHost(&host);
+    }
+
+    std::function<void()> beforePull = [] {};
+    std::function<void(CAEChannelSet*)> afterPull = [](CAEChannelSet*) {};
+    int globalStartStatus = AE_OK;
+    int localStartStatus = AE_OK;
+
+    int AE_CALL LocalPlayStart(uint32_t flags) override
+    {
+        return localStartStatus < 0 ? localStartStatus : CAudioEffect::LocalPlayStart(flags);
+    }
+
+private:
+    int DoGlobalPlayStart() override { return globalStartStatus; }
+    void OnBeforeInputFill() override { beforePull(); }
+    int DoCalc(uint8_t*, int, CAEChannelSet* channels) override
+    {
+        afterPull(channels);
+        return AE_OK;
+    }
+};
+
+class ChainPlay : public CChainFixture
+{
+protected:
+    CProbe& AddProbe(uint32_t flags = 0)
+    {
+        auto* probe = new CProbe(standIn, flags);
+        chain->AddEffect(probe);
+        return *probe;
+    }
+
+    void ExpectRampFrom(float start)
+    {
+        source.position = 0;
+        const host::TAudio output = host::CPlayback(*chain, source).Render(2000, 333);
+        for (size_t i = 0; i < output.samples.size(); ++i)
+            ASSERT_EQ(output.samples[i], start + static_cast<float>(i / 2)) << i;
+    }
+
+    host::CSource source = Ramp(8000);
+};
+
+using ChainPlaySlow = ChainPlay;
+} // namespace
+
+TEST_F(ChainPlay, PullsTheAudioThroughTheMembersInOrder)
+{
+    ExpectRampFrom(0.0f);
+    IAudioEffect* faster = AddResampler(2.0f);
+    IAudioEffect* slower = AddResampler(0.5f);
+    ExpectRampFrom(3.0f);
+    EXPECT_EQ(chain->SwapEffects(faster, slower), AE_OK);
+    ExpectRampFrom(1.5f);
+    chain->SetEnabled(false, true);
+    ExpectRampFrom(0.0f);
+}
+
+TEST_F(ChainPlay, WidensTheLayoutAlongTheMembers)
+{
+    Add(EffectId::ShortToFloat);
+    Add(EffectId::MonoToStereo);
+    source = host::CSource({{-1.0f, 0.5f, 0.25f}, 1});
+    host::CPlayback playback(*chain, source, {.input = Layout::ShortMono});
+    EXPECT_EQ(playback.Render(3, 1).samples, (std::vector{-1.0f, -1.0f, 0.5f, 0.5f, 0.25f, 0.25f}));
+}
+
+TEST_F(ChainPlay, MarkersReachTheMemberThatAsksForThem)
+{
+    Add(EffectId::Placeholder);
+    CProbe& asking = AddProbe();
+    CProbe& other = AddProbe();
+    source.markers = {{100}, {600}, {700}};
+
+    std::vector<int> counts;
+    asking.beforePull = [&] { asking.GetFillContext()->flags |= ContextFlag::RelayMarkers; };
+    asking.afterPull = [&](auto) { counts.push_back(asking.GetFillContext()->pendingMarkerCount); };
+    other.afterPull = [&](auto) { EXPECT_EQ(other.GetFillContext()->pendingMarkerCount, 0); };
+    host::CPlayback(*chain, source).Render(3 * 512);
+    EXPECT_EQ(counts, (std::vector{1, 2, 0}));
+}
+
+TEST_F(ChainPlay, ABypassLeavesTheSwitchesOfNestedMembersAsTheyWere)
+{
+    IAudioEffect* nested = Add(EffectId::Chain);
+    IAudioEffect* bypassed = AddResampler(2.0f);
+    IAudioEffect* working = AddResampler(2.0f);
+    for (IAudioEffect* effect : {bypassed, working})
+    {
+        chain->RemoveEffect(effect, false);
+        nested->AddEffect(effect);
+    }
+    bypassed->SetBypassed(true);
+    chain->SetBypassed(true, true);
+
+    const host::TAudio output = host::CPlayback(*chain, source).Render(1024);
+    EXPECT_EQ(output.samples[2000] - output.samples[1000], 500.0f);
+    EXPECT_TRUE(bypassed->IsBypassed());
+    EXPECT_FALSE(working->IsBypassed());
+}
+
+TEST_F(ChainPlay, AFailedStartLeavesNothingPlaying)
+{
+    IAudioEffect* first = AddResampler(2.0f);
+    CProbe& failing = AddProbe();
+    failing.globalStartStatus = failing.localStartStatus = AE_ERR_NOT_READY;
+    TAudioFormat format = host::MakeFormat(standIn);
+    EXPECT_EQ(chain->GlobalPlayStart(&format), AE_ERR_NOT_READY);
+    EXPECT_FALSE((chain->GetStateFlags() | first->GetStateFlags()) & StateFlag::GlobalPlaying);
+
+    failing.globalStartStatus = AE_OK;
+    host::CPlayback playback(*chain, source);
+    EXPECT_THROW(playback.Render(512), std::runtime_error);
+    EXPECT_FALSE((chain->GetStateFlags() | first->GetStateFlags()) & StateFlag::LocalPlaying);
+
+    chain->RemoveEffect(&failing, false);
+    playback.Render(512);
+    EXPECT_EQ(chain->InsertEffect(&failing, first, true, nullptr, false), AE_ERR_NOT_READY);
+    EXPECT_EQ(chain->GetEffectCount(), 1);
+}
+
+TEST_F(ChainPlay, InPlaceMembersGetTheChannelSet)
+{
+    CAEChannelSet* seen = nullptr;
+    AddProbe(EffectFlag::AcceptsChannelSets).afterPull = [&](CAEChannelSet* channels) { seen = channels; };
+    TAudioFormat format = host::MakeFormat(standIn);
+    format.flags = FormatFlag::InPlace;
+    chain->GlobalPlayStart(&format);
+    chain->PropagateLayouts(false, Layout::FloatMono, Layout::FloatMono);
+
+    CAEChannelSet* channels = chain->GetWorkBuffers(2, 256);
+    EXPECT_EQ(chain->Calc(nullptr, 0, -1, nullptr, channels), 256);
+    EXPECT_EQ(seen, channels);
+}
+
+TEST_F(ChainPlay, MembersThatLeaveInTheMiddleOfABlockOutliveIt)
+{
+    CProbe& probe = AddProbe();
+    IAudioEffect* last = AddResampler(2.0f);
+    probe.beforePull = [&] {
+        EXPECT_EQ(chain->Release(), AE_ERR_FAILED);
+        if (chain->RemoveEffect(last, false) == AE_OK)
+        {
+            EXPECT_EQ(last->Release(), 1);
+        }
+    };
+    EXPECT_EQ(host::CPlayback(*chain, source).Render(1024).samples[1022], 1024.0f);
+    EXPECT_EQ(chain->GetEffectCount(), 1);
+}
+
+TEST_F(ChainPlaySlow, MembersMayChangeWhileAnotherThreadCalculates)
+{
+    const auto edit = [&](std::mt19937& random) {
+        const int count = chain->GetEffectCount();
+        const auto anyMember = [&] { return chain->GetEffectAt(static_cast<int>(random() % 4)); };
+        const bool option = random() % 2;
+        IAudioEffect* changed = nullptr;
+        switch (random() % 4)
+        {
+        case 0:
+            if (count < 4)
+                chain->InsertEffectByID(EffectId::Resample, anyMember(), option, nullptr, false);
+            changed = anyMember();
+            break;
+        case 1:
+            changed = chain->ReplaceEffectByID(anyMember(), EffectId::Resample, true, option);
+            break;
+        case 2:
+            chain->SwapEffects(anyMember(), anyMember());
+            break;
+        default:
+            if (IAudioEffect* member = anyMember(); chain->RemoveEffect(member, option) == AE_OK && !option)
+                member->Release();
+        }
+        if (changed)
+        {
+            changed->SetParameterValueByID(ParameterId::Tempo, option ? 1.25f : 0.8f, true);
+            changed->SetEnabled(true);
+        }
+    };
+
+    const auto run = [&](int blocks) {
+        chain = Create(EffectId::Chain);
+        {
+            host::CPlayback playback(*chain, source);
+            std::atomic<int> edits = 0;
+            std::jthread editor([&](std::stop_token stop) {
+                for (std::mt19937 random(5); !stop.stop_requested(); ++edits)
+                    edit(random);
+            });
+
+            std::vector<uint8_t> block(4096);
+            int failures = 0;
+            for (int done = 0; done < blocks; ++done)
+            {
+                // Neither thread may get so far ahead that they no longer meet.
+                while (edits < done / 10)
+                    std::this_thread::yield();
+                failures += playback.Calculate(block) < 0;
+            }
+            EXPECT_LT(failures, blocks / 100 + 1);
+        }
+        EXPECT_EQ(chain->GetPendingDeleteCount(), 0);
+        chain.reset();
+    };
+
+    source.looped = true;
+    run(100);
+    const int64_t before = HeapBytesInUse();
+    run(10000);
+    EXPECT_LT(HeapGrowthSince(before), 1024);
+}
