@@ -76,6 +76,9 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     CLI::App app("Changes the tempo and the pitch of a WAV file with TempoPitch.dll.", "./run");
     app.allow_windows_style_options(false);
     AddConvertOptions(app, options);
+    AddTask(app, options, Task::Analyse, "--analyse", "Print the pitch of IN as CSV: seconds,hertz,amplitude,voiced")
+        ->needs("IN")
+        ->excludes("OUT");
     AddTask(app, options, Task::Bench, "--bench", "Measure the speed and the memory of every algorithm")
         ->excludes("IN");
     app.add_flag("--x86")->description("Use the shipped 32-bit DLL instead of the 64-bit development build");

@@ -10,6 +10,7 @@ namespace host
 enum class Task
 {
     Convert,
+    Analyse,
     Bench,
 };
 

@@ -1,5 +1,6 @@
 #include "host/Program/Program.h"
 
+#include "host/Program/Analyse.h"
 #include "host/Program/Bench.h"
 #include "host/Program/Convert.h"
 
@@ -15,6 +16,8 @@ void Run(const TOptions& options, std::ostream& output, std::ostream& errors)
     {
     case Task::Convert:
         return Convert(options, output, errors);
+    case Task::Analyse:
+        return Analyse(options.inputFile, output);
     case Task::Bench:
         return Bench(output);
     }

@@ -3,6 +3,7 @@
 #include "Dsp/DLL/EffectTable.h"
 #include "Dsp/DLL/SiblingLoader.h"
 #include "DspDllSpecials/ErrorReport.h"
+#include "Effects/PitchAnalyser.h"
 #include "TempoPitch/Signal/SharedFft.h"
 
 #include <new>
@@ -103,9 +104,12 @@ IAudioEffect* CreateAudioEffect(TEffectID id, TAudioFormat* format, uint32_t fla
     return effect;
 }
 
-IAEAnalyse* CreateAnalyser(int, IAudioEffect*)
+IAEAnalyse* CreateAnalyser(int kind, IAudioEffect* effect)
 {
-    return nullptr;
+    return kind == kPitchAnalysis ? CreatePitchDetectionAnalyser(effect) : nullptr;
 }
 
-void DeleteAnalyser(IAEAnalyse*) {}
+void DeleteAnalyser(IAEAnalyse* analyser)
+{
+    DeletePitchDetectionAnalyser(analyser);
+}
