@@ -1,0 +1,156 @@
+#include "AudioEffects/Chain/SubEffectSwitch.h"
+#include "Support/Windows/ModuleFixture.h"
+#include "Support/Windows/TempFolder.h"
+#include "host/Playback.h"
+#include "host/TimeChain.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+#include <numbers>
+#include <optional>
+
+namespace
+{
+host::CSource Tone(double hertz)
+{
+    host::TAudio audio;
+    for (int frame = 0; frame < audio.sampleRate; ++frame)
+    {
+        const double phase = 2 * std::numbers::pi * hertz * frame / audio.sampleRate;
+        audio.samples.insert(audio.samples.end(), 2, static_cast<float>(0.5 * std::sin(phase)));
+    }
+    host::CSource source(audio);
+    source.looped = true;
+    return source;
+}
+
+double Hertz(const host::TAudio& audio)
+{
+    int rises = 0;
+    for (size_t i = 2; i < audio.samples.size(); i += 2)
+        rises += audio.samples[i - 2] < 0 && audio.samples[i] >= 0;
+    return rises / audio.Seconds();
+}
+
+class Container : public CModuleFixture
+{
+protected:
+    /// The container asks the host for its flags once, so a test sets them first.
+    IAudioEffect& Build(const char* algorithm, float tempo)
+    {
+        chain.emplace(freshModule, standIn, host::FindAlgorithm(algorithm));
+        chain->Set(ParameterId::Tempo, tempo);
+        return chain->Container();
+    }
+
+    IAudioEffect& Member(TEffectID id) { return *chain->Container().FindEffect(id, 0); }
+
+    void InstallSiblings()
+    {
+        folder.CopyBuilt("fixtures\\Specialist.dll", "TempoPitchMulti.dll");
+        folder.CopyBuilt("fixtures\\Specialist.dll", "TempoPitchResynth.dll");
+        standIn.moduleFolder = folder.Path();
+    }
+
+    std::vector<float> FirstFrame()
+    {
+        std::vector<float> samples = host::CPlayback(chain->Chain(), source).Render(512).samples;
+        samples.resize(2);
+        return samples;
+    }
+
+    CTempFolder folder;
+    /// A copy of its own, which remembers no other test's host.
+    host::CModule freshModule{folder.CopyBuilt("TempoPitch.dll", "TempoPitch.dll")};
+    host::CSource source = Tone(440);
+    std::optional<host::CTimeChain> chain;
+};
+} // namespace
+
+TEST_F(Container, CarriesTheFactorOverWhenSwitchedDuringPlay)
+{
+    IAudioEffect& container = Build("standard", 1.5f);
+    host::CPlayback playback(chain->Chain(), source);
+    playback.Render(8192);
+    EXPECT_NEAR(Hertz(playback.Render(11025)), 440, 8);
+
+    container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+    playback.Render(512);
+    EXPECT_NEAR(Hertz(playback.Render(11025)), 660, 8);
+    EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
+    EXPECT_TRUE(chain->Chain().CheckStateFlag(StateFlag::MembersSwitched));
+    EXPECT_EQ(container.GetEffectCount(), 2);
+}
+
+TEST_F(Container, HidesTheMemberThatIsNotSelectedWhenTheHostWantsThat)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    IAudioEffect& container = Build("standard", 2.0f);
+    EXPECT_EQ(container.Command(3, nullptr), AE_CHANGED);
+    EXPECT_EQ(container.Command(3, nullptr), AE_OK);
+
+    container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+    EXPECT_TRUE(Member(EffectId::TempoPitch).TestEffectFlags(EffectFlag::Hidden));
+    EXPECT_FALSE(Member(EffectId::Resample).TestEffectFlags(EffectFlag::Hidden));
+    EXPECT_TRUE(Member(EffectId::Resample).IsEnabled());
+}
+
+TEST_F(Container, FindsAndRepairsWrongSwitches)
+{
+    IAudioEffect& container = Build("standard", 2.0f);
+    Member(EffectId::Resample).SetEnabled(true);
+    EXPECT_EQ(container.ValidateSubEffects(true), AE_ERR_SELECTION_CONFLICT);
+    Member(EffectId::TempoPitch).SetEnabled(false);
+    EXPECT_EQ(container.ValidateSubEffects(false), AE_ERR_SELECTION_CONFLICT);
+    EXPECT_EQ(container.ValidateSubEffects(true), AE_OK);
+    EXPECT_TRUE(Member(EffectId::TempoPitch).IsEnabled());
+    EXPECT_FALSE(Member(EffectId::Resample).IsEnabled());
+}
+
+TEST_F(Container, HasASiblingCalculateAndReportsItsFallback)
+{
+    InstallSiblings();
+    Build("universal-hq", 1.5f);
+    Member(EffectId::UniversalHq);
+    chain->Set(ParameterId::Pitch, 3.0f);
+    EXPECT_EQ(FirstFrame(), (std::vector{152.5f, 3.0f}));
+
+    host::CPlayback playback(chain->Chain(), source);
+    std::vector<uint8_t> block(4096);
+    chain->Set(ParameterId::Tempo, 5.0f);
+    EXPECT_EQ(playback.Calculate(block), AE_ERR_ALGORITHM_FALLBACK);
+    EXPECT_EQ(playback.Calculate(block), AE_OK);
+    EXPECT_EQ(standIn.FallbackMessages(), (std::vector<host::TFallbackMessage>{{HOST_MSG_ALGORITHM_FALLBACK, {5, 0}}}));
+    EXPECT_FALSE(Member(EffectId::UniversalHq).IsEnabled());
+}
+
+TEST_F(Container, RendersWithResynthesisOnlyWhenItHasThatMember)
+{
+    InstallSiblings();
+    standIn.flags.insert(HOST_FLAG_RENDERING);
+    standIn.settings.SetFlag(HOST_SETTINGS_GROUP_GLOBAL_OPTIONS, HOST_OPTION_RENDER_WITH_RESYNTH, true);
+    Build("universal-hq", 1.5f);
+    Member(EffectId::UniversalHq);
+    EXPECT_EQ(FirstFrame()[0], 152.5f);
+    Member(EffectId::Resynthesis);
+    EXPECT_EQ(FirstFrame()[0], 153.5f);
+}
+
+TEST_F(Container, IsWorkedThroughTheSubEffectSwitch)
+{
+    IAudioEffect& container = Build("standard", 2.0f);
+    const CSubEffectSwitch members(&container);
+    EXPECT_FALSE(members.SyncResample());
+    EXPECT_TRUE(members.SelectResample());
+    EXPECT_EQ(members.GetActive(), &Member(EffectId::Resample));
+    EXPECT_EQ(members.GetSubEffectFactor(SubEffect::Active), 0.5);
+
+    Member(EffectId::TempoPitch).SetEnabled(true);
+    members.SetSubEffectFactor(SubEffect::Resample, 4.0f, true);
+    EXPECT_TRUE(members.SyncResample());
+    EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
+    EXPECT_EQ(members.GetSubEffectFactor(SubEffect::Active), 4.0);
+
+    container.SetParameterValueByID(ParameterId::EffectSelection, 0.5f, false);
+    EXPECT_EQ(members.GetActive(), nullptr);
+}
