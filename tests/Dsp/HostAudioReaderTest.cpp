@@ -1,0 +1,55 @@
+#include "Base/HostAudioReader.h"
+
+#include "host/StandInHost.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+/// Sources whose samples count up from 100 times their handle.
+struct TCountingAudio final : IHostAudioSource
+{
+    int open = 0;
+
+    void* AE_CALL OpenReader(TAEReaderOpenInfo info, int64_t start, int, const char*, int, int) override
+    {
+        ++open;
+        return new int64_t(100 * info.handle + start);
+    }
+    float AE_CALL ReadSample(void* reader) override { return static_cast<float>((*static_cast<int64_t*>(reader))++); }
+    float AE_CALL ReadSampleValue(void* reader) override { return ReadSample(reader); }
+    void AE_CALL CloseReader(void* reader, const char*, int) override
+    {
+        --open;
+        delete static_cast<int64_t*>(reader);
+    }
+};
+} // namespace
+
+TEST(HostAudioReader, IsSilentOutsideTheSourceAndClosesItsReaders)
+{
+    TCountingAudio audio;
+    host::CStandInHost standIn;
+    standIn.Offer<IHostAudioSource>(&audio);
+
+    const struct
+    {
+        int channels;
+        int64_t position;
+        std::vector<float> expected;
+    } cases[] = {{2, -1, {0, 0, 100, 101, 102, 103}},
+                 {2, 8, {116, 117, 118, 119, 0, 0}},
+                 {1, 8, {108, 208, 109, 209, 0, 0}},
+                 {3, 0, {0, 0, 0, 0, 0, 0}}};
+    for (const auto& [channels, position, expected] : cases)
+    {
+        THostAudioRequest request{.host = &standIn, .position = position, .endPosition = 10, .frameEnd = 3};
+        request.first = request.second = {0, 0, sizeof(int16_t), channels, 1, 0};
+        request.second.handle = 2;
+
+        std::vector<float> frames(6, -1.0f);
+        ReadHostAudioBlock(frames.data(), request);
+        EXPECT_EQ(frames, expected);
+        EXPECT_EQ(audio.open, 0);
+    }
+}
