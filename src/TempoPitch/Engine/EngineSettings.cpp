@@ -1,6 +1,7 @@
 #include "TempoPitch/Engine/EngineSettings.h"
 
 #include "Base/Samples.h"
+#include "TempoPitch/Pitch/PitchEngine.h"
 
 #include <TempoPitch/TimeParameters.h>
 
@@ -76,8 +77,7 @@ bool UsesHostBeats(const CAsynchFillContext& context, GrainMode mode, IStretchCl
 
 void ConfigureVoice(TEngineSettings& settings, const CAsynchFillContext& context, IStretchClient& client)
 {
-    settings.leadFrames =
-        static_cast<int>(std::ceil(double{kBeatLead} * settings.plan.sampleRate / GetDefaultSampleRate()));
+    settings.leadFrames = ScaleTo50kHz(settings.plan.sampleRate);
     settings.plan.detectorVersion = static_cast<int>(ReadParameter(client, ParameterId::DetectorVersion, -1, 3, 2));
     settings.formant = context.formant;
     settings.formantCorrection = context.optionBits & EngineOption::FormantCorrection;

@@ -2,6 +2,7 @@
 
 #include "TempoPitch/Engine/Scratch.h"
 #include "TempoPitch/Grains/FrameStretch.h"
+#include "TempoPitch/Grains/Monophone.h"
 #include "TempoPitch/Grains/Slicing.h"
 #include "TempoPitch/Grains/StandardStretch.h"
 #include "TempoPitch/Signal/Utilities.h"
@@ -17,6 +18,8 @@ std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcess
     {
     case GrainMode::Slicing:
         return std::make_unique<CSlicing>(grains, start);
+    case GrainMode::PitchMarks:
+        return std::make_unique<CMonophone>(grains, start, plan);
     case GrainMode::Frames:
     case GrainMode::FrameSegments:
         return std::make_unique<CFrameStretch>(grains, start, plan.grainMode == GrainMode::FrameSegments,

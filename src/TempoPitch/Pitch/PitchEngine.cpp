@@ -146,7 +146,7 @@ TPitchSizes CPitchEngine::SizesFor(int sampleRate, uint32_t options)
     constexpr uint32_t kUndecimated = PitchOption::Offline | PitchOption::MedianPeriod;
     constexpr int kHopsPerFrame = 32;
 
-    const int octave = std::max(static_cast<int>(std::floor(0.5 + std::log2(sampleRate / 44100.0))), -4);
+    const int octave = static_cast<int>(std::max(std::floor(0.5 + std::log2(sampleRate / 44100.0)), -4.0));
     const int block = 1 << (octave + 12);
     const int frame = (options & kUndecimated) == kUndecimated ? block : block / 4;
     return {block, frame, frame / kHopsPerFrame};

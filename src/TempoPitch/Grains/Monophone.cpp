@@ -1,0 +1,123 @@
+#include "TempoPitch/Grains/Monophone.h"
+
+#include "TempoPitch/Pitch/Chords.h"
+
+#include <cmath>
+#include <new>
+
+namespace
+{
+/// Without automation there is nothing to give further notes their pitch.
+constexpr int kSingleNoteChord = 0;
+
+/// The longest grain, and the widest spacing, in frames: 3,000 at 44.1 kHz.
+double LongestGrain(const TPitchSizes& sizes)
+{
+    return 3000.0 * sizes.block / 4096;
+}
+
+/// False for a cursor that stopped short of the position because the marks ran out.
+bool IsNearest(const TPitchMarkCursor& cursor, double position)
+{
+    return position <= (cursor.positions[1] + cursor.positions[2]) / 2;
+}
+
+float ChordGain(int notes)
+{
+    return std::min(1 / (0.6f * static_cast<float>(notes)), 1.0f);
+}
+} // namespace
+
+// The detector starts one of its blocks early, so that the first frames already lie between settled marks.
+CMonophone::CMonophone(CGrainProcessor& grains, int64_t start, const TEnginePlan& plan)
+    : m_input(grains.Input()), m_maker(grains), m_sizes(CPitchEngine::SizesFor(plan.sampleRate, 0)),
+      m_analysisStart(start - m_sizes.block), m_analysedEnd(m_analysisStart), m_srcAnchor(static_cast<double>(start))
+{
+    if (!SetUpAnalysis(m_analysis, {.sampleRate = plan.sampleRate, .version = plan.detectorVersion}))
+        throw std::bad_alloc();
+}
+
+void CMonophone::LayGrains(const TGrainBlock& block)
+{
+    AnalyseInput();
+    if (block.start == 0)
+        AlignWithFirstMark(block.ratio);
+
+    const int notes =
+        block.settings.automated ? 1 + block.settings.harmonizer.voices : ChordNoteCount(kSingleNoteChord);
+    for (TVoice& voice : std::span(m_voices).first(notes))
+        RenderPitchMarks(block, voice, ChordGain(notes));
+
+    // Silent notes keep step, to come in on the spot.
+    const double laid = m_voices[0].outTime;
+    for (TVoice& voice : std::span(m_voices).subspan(notes))
+        voice.outTime = laid;
+
+    m_srcAnchor = SourceAt(laid, block.ratio);
+    m_outAnchor = laid;
+}
+
+double CMonophone::SourceAtEnd(const TGrainBlock& block) const
+{
+    return SourceAt(static_cast<double>(block.end), block.ratio);
+}
+
+/// The last mark before the start goes exactly to its stretched time; neutral settings then return the input.
+void CMonophone::AlignWithFirstMark(double ratio)
+{
+    TPitchMarkCursor cursor;
+    SeekMark(cursor, m_srcAnchor);
+    const double mark = cursor.positions[cursor.positions[1] <= m_srcAnchor ? 1 : 0];
+    for (TVoice& voice : m_voices)
+        voice.outTime = (mark - m_srcAnchor) * ratio;
+}
+
+/// Grains differ in length, so laying goes on until even the longest would start after the block.
+void CMonophone::RenderPitchMarks(const TGrainBlock& block, TVoice& voice, float gain)
+{
+    while (voice.outTime - LongestGrain(m_sizes) / 2 * voice.grainRatio < static_cast<double>(block.end))
+        LayGrain(block, voice, gain);
+}
+
+void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
+{
+    const double position = SourceAt(voice.outTime, block.ratio);
+    SeekMark(voice.cursor, position);
+    const auto [previous, mark, next] = voice.cursor.positions;
+    const double longest = LongestGrain(m_sizes);
+    const double before = std::clamp(mark - previous, 1.0, longest / 2);
+    const double after = std::clamp(next - mark, 1.0, longest / 2);
+
+    const CChordNote::TRatios ratios = voice.note.ChordNoteRatio(block, std::max(position, 0.0), voice.spacing);
+    if (position < static_cast<double>(m_input.DataEnd().value_or(INT64_MAX)))
+        m_maker.CreateGrain(
+            {mark, before, after, voice.outTime + voice.note.ChordNoteDelay(block.settings), ratios.grain, gain});
+
+    // Unvoiced sounds have no pitch to shift, and keep their spacing. A mark's voicing is that of the period it ends.
+    const double voicing = voice.cursor.weights[2];
+    voice.spacing = std::clamp(after * std::lerp(1.0, ratios.period, voicing), 1.0, longest);
+    voice.outTime += voice.spacing;
+    voice.grainRatio = ratios.grain;
+}
+
+/// Keeping up with the input, rather than analysing on demand, spreads the detector's work evenly over the blocks.
+void CMonophone::AnalyseInput()
+{
+    const CFrameRing& ring = m_input.Frames();
+    m_analysis.detector.Process(ring, m_analysedEnd, static_cast<int>(ring.End() - m_analysedEnd), m_analysisStart,
+                                m_analysis.store);
+    m_analysedEnd = ring.End();
+}
+
+/// The input's lead covers the detector's usual lag; more is pulled when it does not.
+void CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
+{
+    constexpr int kMostBlocksOfLag = 64;
+    const auto furthest = static_cast<int64_t>(position) + kMostBlocksOfLag * m_sizes.block;
+    while ((!CPitchMarkReader::Seek(cursor, m_analysis.store, position) || !IsNearest(cursor, position)) &&
+           m_analysedEnd < furthest)
+    {
+        m_input.FillTo(m_analysedEnd + m_sizes.block);
+        AnalyseInput();
+    }
+}
