@@ -5,6 +5,16 @@
 
 namespace host
 {
+namespace
+{
+TAudioFormat FormatInContext(IAudioEffectHost& host, int contextKind)
+{
+    TAudioFormat format = MakeFormat(host);
+    format.contextKind = contextKind;
+    return format;
+}
+} // namespace
+
 const TAlgorithm& FindAlgorithm(std::string_view name)
 {
     const auto algorithm = std::ranges::find(kAlgorithms, name, &TAlgorithm::name);
@@ -13,9 +23,9 @@ const TAlgorithm& FindAlgorithm(std::string_view name)
     return *algorithm;
 }
 
-CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm)
-    : m_chain(CreateEffect(module, EffectId::Chain, MakeFormat(host))),
-      m_container(CreateEffect(module, EffectId::Container, MakeFormat(host)).release())
+CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm, int contextKind)
+    : m_format(FormatInContext(host, contextKind)), m_chain(CreateEffect(module, EffectId::Chain, m_format)),
+      m_container(CreateEffect(module, EffectId::Container, m_format).release())
 {
     // The chain takes the container's reference over, and the container makes a member when it is asked for it.
     if (m_chain->AddEffect(m_container) < 0 || !m_container->FindEffect(EffectId::TempoPitch, 0) ||
@@ -26,9 +36,8 @@ CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlg
     if (algorithm.effect == EffectId::Resample)
     {
         // The switch overwrites the new member's factor, and waits for the next start of play: have it done now.
-        TAudioFormat format = MakeFormat(host);
         m_container->SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
-        m_chain->GlobalPlayStart(&format);
+        m_chain->GlobalPlayStart(&m_format);
         m_chain->GlobalPlayStop();
     }
     Set(algorithm.parameter, algorithm.value);

@@ -38,7 +38,8 @@ const TAlgorithm& FindAlgorithm(std::string_view name);
 class CTimeChain
 {
 public:
-    CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm);
+    CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm,
+               int contextKind = ContextKind::None);
 
     IAudioEffect& Chain() const { return *m_chain; }
     IAudioEffect& Container() const { return *m_container; }
@@ -50,6 +51,7 @@ public:
     void Set(int id, float value) const { Active().SetParameterValueByID(id, value, true, true); }
 
 private:
+    TAudioFormat m_format;
     TEffectPtr m_chain;
     IAudioEffect* m_container;
 };

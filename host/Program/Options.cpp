@@ -81,6 +81,10 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
         ->excludes("OUT");
     AddTask(app, options, Task::Bench, "--bench", "Measure the speed and the memory of every algorithm")
         ->excludes("IN");
+    CLI::Option* editor = AddTask(app, options, Task::Editor, "--editor", "Show the editor panel")->excludes("IN");
+    app.add_option("--screenshot", options.screenshotFile, "Save the panel's picture instead of waiting for the user")
+        ->type_name("FILE.bmp")
+        ->needs(editor);
     app.add_flag("--x86")->description("Use the shipped 32-bit DLL instead of the 64-bit development build");
 
     try

@@ -12,6 +12,7 @@ enum class Task
     Convert,
     Analyse,
     Bench,
+    Editor,
 };
 
 struct TSetting
@@ -28,6 +29,7 @@ struct TOptions
     std::string outputFile;
     std::string markerFile;
     std::string automationFile;
+    std::string screenshotFile;
     std::string algorithm = "automatic";
     std::optional<float> tempo;
     std::optional<float> pitch;

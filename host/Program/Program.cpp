@@ -3,6 +3,7 @@
 #include "host/Program/Analyse.h"
 #include "host/Program/Bench.h"
 #include "host/Program/Convert.h"
+#include "host/Program/Editor.h"
 
 #include <ostream>
 
@@ -20,6 +21,8 @@ void Run(const TOptions& options, std::ostream& output, std::ostream& errors)
         return Analyse(options.inputFile, output);
     case Task::Bench:
         return Bench(output);
+    case Task::Editor:
+        return ShowEditor(options, output);
     }
 }
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "Base/Semitones.h"
 #include "DspDllSpecials/HostAccess.h"
+#include "Editor/TempoPitchModule.h"
 
 #include <TempoPitch/TimeParameters.h>
 
@@ -366,4 +367,9 @@ void CTempoPitchResampleEffContainer::ReportFallback(IAudioEffect* tempoPitch, I
     const HostMessageId id = g_rendering.IsYes() ? HOST_MSG_ALGORITHM_FALLBACK_RENDER : HOST_MSG_ALGORITHM_FALLBACK;
     if (IAudioEffectHost* host = GetHost())
         host->SendHostMessage(id, data, nullptr, nullptr, 0);
+}
+
+IAudioFXModule* CTempoPitchResampleEffContainer::CreateFXModule()
+{
+    return CreateTempoPitchModule();
 }

@@ -19,6 +19,7 @@ public:
     int AE_CALL Command(int command, void* data) override;
     int AE_CALL ValidateSubEffects(bool repair) override;
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
+    IAudioFXModule* AE_CALL CreateFXModule() override;
 
 protected:
     int InitParameters() override;

@@ -1,0 +1,35 @@
+#include "host/Program/Editor.h"
+
+#include "host/EditorWindow.h"
+#include "host/ObjectAccess.h"
+#include "host/Program/Files.h"
+#include "host/StandInHost.h"
+
+#include <TempoPitch/TimeParameters.h>
+
+#include <ostream>
+
+namespace host
+{
+void ShowEditor(const TOptions& options, std::ostream& output)
+{
+    CStandInHost standIn;
+    standIn.flags.insert(HOST_FLAG_GUI_3); // The skin has a Find button.
+    const CModule module;
+
+    // The dialog has no button for the automatic choice, which here is Standard anyway.
+    const std::string algorithm = options.algorithm == "automatic" ? "standard" : options.algorithm;
+    const CTimeChain chain(module, standIn, FindAlgorithm(algorithm), ContextKind::Object);
+    chain.Set(ParameterId::Tempo, options.tempo.value_or(1.0f));
+    chain.Set(ParameterId::Pitch, options.pitch.value_or(0.0f));
+
+    CObjectAccess objects(chain);
+    standIn.Offer<IHostObjectAccess>(&objects);
+    CEditorWindow window(module, chain.Container());
+    if (options.screenshotFile.empty())
+        return window.Run();
+
+    WriteBytes(options.screenshotFile, window.Screenshot().Encode());
+    output << "Wrote " << options.screenshotFile << '\n';
+}
+} // namespace host
