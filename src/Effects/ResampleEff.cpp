@@ -2,6 +2,7 @@
 
 #include "AudioEffects/Core/EffectOperations.h"
 #include "Base/Semitones.h"
+#include "TempoPitch/Signal/Subnormals.h"
 
 #include <TempoPitch/IAudioEffectHost.h>
 
@@ -192,6 +193,7 @@ int CResampleEff::LinearResample(CLinearInterpolator<TSample>& interpolator, std
         return std::span(frames, frames ? output.size() : 0);
     };
 
+    const CFlushSubnormals flush;
     std::span<const TFrame> input = read();
     const bool hasInput = !input.empty();
     const std::span<TFrame> unreached = hasInput ? interpolator.Process(output, input, factor, read) : output;

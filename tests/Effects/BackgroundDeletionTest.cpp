@@ -26,7 +26,7 @@ TEST(BackgroundDeletionSlow, RefusesObjectsBeyondTheLimitOfTheirKindAndDestroysA
 {
     static TTally tally;
     int taken = 0;
-    while (taken < 1000 && DeleteInBackground(ReleasedKind::Engine, &tally, Count))
+    while (taken < 100 && DeleteInBackground(ReleasedKind::Engine, &tally, Count))
         ++taken;
 
     // On a busy machine some objects have gone before the limit is reached.

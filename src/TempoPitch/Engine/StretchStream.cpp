@@ -1,10 +1,9 @@
 #include "Base/Samples.h"
 #include "TempoPitch/Engine/StreamSizing.h"
 #include "TempoPitch/Engine/StretchEngine.h"
+#include "TempoPitch/Signal/Subnormals.h"
 
 #include <TempoPitch/Status.h>
-
-#include <pmmintrin.h>
 
 #include <array>
 #include <new>
@@ -16,19 +15,6 @@ constexpr int kLongestPiece = 2048;
 
 /// What the engine writes into `hostWord` for the sources before it.
 constexpr int kHostWord = 120000;
-
-/// Subnormal numbers, which decaying audio is full of, count as zero for a scope: they are many times slower.
-class CFlushSubnormals
-{
-public:
-    CFlushSubnormals() { _mm_setcsr(m_before | _MM_FLUSH_ZERO_ON | _MM_DENORMALS_ZERO_ON); }
-    CFlushSubnormals(const CFlushSubnormals&) = delete;
-    CFlushSubnormals& operator=(const CFlushSubnormals&) = delete;
-    ~CFlushSubnormals() { _mm_setcsr(m_before); }
-
-private:
-    const unsigned m_before = _mm_getcsr();
-};
 
 /// One block of a stream. The output's description is kept here because every pull overwrites it in the context.
 class CStretchStream
