@@ -1,9 +1,9 @@
 #pragma once
 
 #include "AudioEffects/Storage/EffectPresets.h"
+#include "Base/Lock.h"
 
 #include <map>
-#include <mutex>
 
 /// Ranges apply by parameter index, so effects of different IDs must not share an entry.
 struct TCatalogueKey
@@ -55,7 +55,7 @@ public:
     void Clear();
 
 private:
-    std::mutex m_lock;
+    CCriticalSection m_lock;
     std::map<TCatalogueKey, TCatalogueEntry> m_entries;
 };
 
