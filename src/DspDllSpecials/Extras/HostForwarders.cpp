@@ -80,3 +80,11 @@ int RequestSourceInfo42(IAudioEffectHost* host, const TAESourceDetails& details)
         return 0;
     return AskSourceInfo(host, &IHostSourceInfo::Query42, details, kAskingEffect, 0, 0, TAESourceDesc{});
 }
+
+float* GetRangeLimits(float* low, float* high)
+{
+    constexpr float kLimit = 64.0f;
+    *low = -kLimit;
+    *high = kLimit;
+    return low;
+}

@@ -21,3 +21,6 @@ int HostQuerySource50(IAudioEffectHost* host, const TAESourceDesc& source, bool 
 
 /// Also 0 when the details name no source.
 int RequestSourceInfo42(IAudioEffectHost* host, const TAESourceDetails& details);
+
+/// The range that the module gives for a host control's value: -64 to 64. Answers `low`.
+float* GetRangeLimits(float* low, float* high);
