@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace host
@@ -18,8 +19,9 @@ int64_t PixelBytes(const BITMAPINFOHEADER& header)
 
 CPicture CPicture::Load(const std::string& path)
 {
-    std::ifstream stream(path, std::ios::binary);
-    const std::vector<char> bytes(std::istreambuf_iterator<char>(stream), {});
+    std::ostringstream content;
+    content << std::ifstream(path, std::ios::binary).rdbuf();
+    const std::string_view bytes = content.view();
 
     BITMAPFILEHEADER file{};
     BITMAPINFOHEADER header{};

@@ -230,8 +230,9 @@ void CTempoPitchModule::SelectSubEffect(int index)
         AttachEffect();
     }
 
-    // The tempo comes last, because it is what a linked pitch follows.
-    ReapplyKnob(m_pitch);
+    // A linked pitch follows the tempo, and writing it would move that.
+    if (!IsLinked())
+        ReapplyKnob(m_pitch);
     ReapplyKnob(m_tempo);
     pause.End(GetObjectChain(), kSetBySwap);
     UpdateState();

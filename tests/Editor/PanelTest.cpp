@@ -1,0 +1,253 @@
+#include "Editor/ParameterSteps.h"
+#include "EditorFixture.h"
+#include "Platform/Geometry.h"
+
+#include <cmath>
+
+using namespace Control;
+using Panel = CEditorFixture;
+using PanelSlow = CEditorFixture;
+
+namespace
+{
+constexpr int kKnobCentre = 52;
+
+int CountWindows()
+{
+    int count = 0;
+    const auto add = [](HWND, LPARAM total) CALLBACK -> BOOL { return ++*reinterpret_cast<int*>(total); };
+    EnumThreadWindows(GetCurrentThreadId(), add, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+/// Asks about every possible handle, because Wine does not count a process's objects.
+int CountGdiObjects()
+{
+    int count = 0;
+    for (uintptr_t index = 1; index <= 0xFFFF; ++index)
+        count += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+    return count;
+}
+} // namespace
+
+TEST_F(Panel, DraggingTheTempoKnobSwitchesTheEffectOn)
+{
+    chain.Active().SetEnabled(false);
+    Open();
+    EXPECT_FALSE(IsDown(Power));
+    EXPECT_FALSE(IsWindowEnabled(Item(Bypass)));
+    EXPECT_EQ(Text(Bpm), "");
+    const host::CPicture before = host::CPicture::Capture(Item(TempoKnob));
+
+    Mouse(TempoKnob, WM_LBUTTONDOWN, kKnobCentre, 80);
+    Mouse(TempoKnob, WM_MOUSEMOVE, kKnobCentre, 20);
+    Mouse(TempoKnob, WM_LBUTTONUP, kKnobCentre, 20);
+    window->Screenshot();
+    EXPECT_TRUE(chain.Active().IsEnabled());
+    EXPECT_TRUE(IsDown(Power));
+    EXPECT_NEAR(Tempo(), 1.41421, 1e-5);
+    EXPECT_EQ(Text(Bpm), "169.7");
+    EXPECT_FALSE(host::CPicture::Capture(Item(TempoKnob)) == before);
+}
+
+TEST_F(Panel, KnobsTakeTheWheelADoubleClickAndAnAngularDrag)
+{
+    standIn.flags.insert(HOST_FLAG_GUI_5);
+    Open();
+    CPoint overKnob(kKnobCentre, kKnobCentre);
+    ClientToScreen(Item(PitchKnob), &overKnob);
+    SendMessageA(window->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), overKnob.ToParam());
+    EXPECT_EQ(Text(Semitones), "-1.0");
+
+    Mouse(PitchKnob, WM_LBUTTONDBLCLK, kKnobCentre, kKnobCentre);
+    EXPECT_EQ(Pitch(), 0.0);
+
+    // The first two moves put the cursor on the rim. Three o'clock is 90 of 150 degrees.
+    Mouse(PitchKnob, WM_LBUTTONDOWN, kKnobCentre, 10);
+    for (int move = 0; move < 3; ++move)
+        Mouse(PitchKnob, WM_MOUSEMOVE, 100, kKnobCentre);
+    Mouse(PitchKnob, WM_LBUTTONUP, 100, kKnobCentre);
+    EXPECT_NEAR(Pitch(), 7.2, 0.11);
+}
+
+TEST_F(Panel, ATypedTempoSurvivesPowerAndBypass)
+{
+    Open();
+    Type(Bpm, "90");
+    EXPECT_EQ(Tempo(), 0.75);
+
+    Click(Power);
+    EXPECT_FALSE(chain.Active().IsEnabled());
+    Click(Power);
+    Click(Bypass);
+    EXPECT_TRUE(chain.Active().IsBypassed());
+    Click(Bypass);
+    EXPECT_FALSE(chain.Active().IsBypassed());
+    EXPECT_EQ(Tempo(), 0.75);
+    EXPECT_EQ(Text(Bpm), " 90.0");
+}
+
+TEST_F(Panel, FieldsTakeNumbersWithinReach)
+{
+    const struct
+    {
+        int field;
+        const char* typed;
+        double value;
+        const char* shown;
+    } steps[] = {
+        {Bpm, "90", 0.75, " 90.0"},       {Bpm, "120.0", 1.0, "120.0"},     {Bpm, "fast", 1.0, "fast"},
+        {Bpm, "2000", 4.0, "480.0"},      {Bpm, "20", 0.25, " 30.0"},       {Semitones, "-3.5", -3.5, "-3.5"},
+        {Semitones, "20", 12.0, " 12.0"}, {Semitones, " 0.0", 0.0, " 0.0"},
+    };
+
+    Open();
+    for (const auto& [field, typed, value, shown] : steps)
+    {
+        Type(field, typed);
+        EXPECT_EQ(field == Bpm ? Tempo() : Pitch(), value) << typed;
+        EXPECT_EQ(Text(field), shown);
+    }
+}
+
+TEST_F(Panel, AppliesBothFieldsTogetherAndOneThatTabLeaves)
+{
+    Open();
+    Click(Power);
+    SetWindowTextA(Item(Bpm), "60");
+    SetWindowTextA(Item(Semitones), "5.03");
+    window->Panel().ApplyEdits();
+    EXPECT_EQ(Tempo(), 0.5);
+    EXPECT_EQ(Pitch(), 5.03f);
+    EXPECT_TRUE(IsDown(Power));
+
+    SetFocus(Item(Bpm));
+    SetWindowTextA(Item(Bpm), "180");
+    PressKey(Item(Bpm), VK_TAB);
+    window->Pump();
+    EXPECT_EQ(GetFocus(), Item(Semitones));
+    EXPECT_EQ(Tempo(), 1.5);
+}
+
+TEST_F(Panel, ARefreshThatSwitchesOnKeepsWhatTheHostSet)
+{
+    Open();
+    Click(Power);
+    chain.Set(ParameterId::Tempo, 1.3f);
+    chain.Set(ParameterId::Pitch, 4.0f);
+    window->Panel().UpdateState();
+    EXPECT_TRUE(chain.Active().IsEnabled());
+    EXPECT_EQ(Tempo(), 1.3f);
+    EXPECT_EQ(Pitch(), 4.0);
+}
+
+TEST_F(Panel, ThePadSetsBothValuesAndResetClearsThem)
+{
+    Open();
+    Click(Power);
+    Click(Pad, 180, 120);
+    EXPECT_NEAR(Tempo(), std::sqrt(2.0), 1e-5);
+    EXPECT_EQ(Pitch(), -6.0);
+
+    Click(Reset);
+    EXPECT_EQ(Tempo(), 1.0);
+    EXPECT_EQ(Pitch(), 0.0);
+
+    PressKey(window->Handle(), VK_SUBTRACT);
+    window->Pump();
+    EXPECT_EQ(Text(Semitones), "-0.4");
+}
+
+TEST_F(Panel, TheMenuSwapsToResamplingWhichLinksPitchAndTempo)
+{
+    Open();
+    Type(Bpm, "90");
+    {
+        const CModalVisitor user([](HWND menu) {
+            for (const WPARAM key : {VK_DOWN, VK_DOWN, VK_RETURN})
+                PressKey(menu, key);
+        });
+        Click(Preset);
+    }
+    EXPECT_EQ(chain.Active().GetEffectID(), EffectId::Resample);
+    EXPECT_TRUE(chain.Active().IsEnabled());
+    EXPECT_EQ(Tempo(), 0.75);
+    EXPECT_EQ(Text(Semitones), "-5.0");
+
+    Type(Semitones, "12");
+    EXPECT_EQ(Text(Bpm), "240.0");
+    Click(Pad, 180, 150);
+    EXPECT_NEAR(Pitch(), 6.0, 1e-4);
+}
+
+TEST_F(Panel, FollowsTheRealEffectWhenTheHostRefusesASwap)
+{
+    Open();
+    objects.refusesSwaps = true;
+    const host::CPicture caption = host::CPicture::Capture(Item(Caption));
+    EXPECT_TRUE(window->Panel().OnMenuCommand(kBases.menuCommands + 1, 0));
+    window->Screenshot();
+    EXPECT_TRUE(host::CPicture::Capture(Item(Caption)) == caption);
+    Type(Bpm, "60");
+    EXPECT_EQ(Pitch(), 0.0);
+
+    objects.refusesSwaps = false;
+    window->Panel().OnMenuCommand(kBases.menuCommands + 1, 0);
+    window->Screenshot();
+    EXPECT_FALSE(host::CPicture::Capture(Item(Caption)) == caption);
+}
+
+TEST_F(Panel, BuildsOnlyWhatSuitsTheHostAndItsObject)
+{
+    objects.objectKind = 1;
+    Open();
+    EXPECT_FALSE(Item(PitchKnob));
+    EXPECT_FALSE(IsWindowVisible(Item(Semitones)));
+    EXPECT_TRUE(Item(Power + 3) && !Item(Power + 4));
+
+    standIn.Offer<IHostObjectAccess>(nullptr);
+    Open();
+    EXPECT_FALSE(GetWindow(window->Handle(), GW_CHILD));
+}
+
+TEST_F(Panel, OutlivesTheHostsWindow)
+{
+    Open();
+    SetFocus(Item(Bpm));
+    DestroyWindow(window->Handle());
+    window->Panel().NudgeValue(1.0f);
+    EXPECT_EQ(Pitch(), 0.3f);
+}
+
+TEST_F(PanelSlow, LeaksNothingInAHundredOpenings)
+{
+    const int objectsBefore = CountGdiObjects();
+    Open();
+    EXPECT_GT(CountGdiObjects(), objectsBefore);
+    window.reset();
+
+    const int windows = CountWindows();
+    const int gdiObjects = CountGdiObjects();
+    for (int round = 0; round < 100; ++round)
+    {
+        Open();
+        Type(Bpm, "100");
+        window.reset();
+    }
+    EXPECT_EQ(CountWindows(), windows);
+    EXPECT_EQ(CountGdiObjects(), gdiObjects);
+}
+
+TEST(ParseDecimal, ReadsWhatAPersonTypes)
+{
+    const std::pair<const char*, std::optional<float>> cases[] = {
+        {"120", 120.0f}, {"-3.5", -3.5f}, {".25", 0.25f}, {"1 2 0 BPM", 120.0f}, {"12.5.3", 12.53f}, {"1,5", 15.0f},
+        {"000", 0.0f},   {"7.", 7.0f},    {"3-4", 34.0f}, {"-0.05", -0.05f},     {"", std::nullopt}, {"-", {}},
+        {".", {}},       {"-0", {}},      {"1\n", {}},
+    };
+    for (const auto& [text, expected] : cases)
+    {
+        float value = 0.0f;
+        EXPECT_EQ(ParseDecimal(text, &value) ? std::optional(value) : std::nullopt, expected) << text;
+    }
+}
