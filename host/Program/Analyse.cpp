@@ -18,7 +18,10 @@ std::vector<TPitchAnalysisRecord> FindPitch(const TAudio& audio)
     const CAudioFile file(standIn, audio);
     const CModule module;
     const TEffectPtr effect = CreateEffect(module, EffectId::TempoPitch, MakeFormat(standIn, audio.sampleRate));
-    CPitchTable table;
+
+    // Room for the whole run of any voice, which spares the table being moved as it grows.
+    constexpr int kRecordsPerSecond = 500;
+    CPitchTable table(1 + static_cast<int>(std::min(audio.Seconds() * kRecordsPerSecond, 1e7)));
 
     IAEAnalyse* const analyser = effect->CreateAnalysis(kPitchAnalysis);
     const bool done = analyser && analyser->Run({file.Description(), 0, audio.Frames(), &table.target});
@@ -34,13 +37,14 @@ void Analyse(const std::string& inputFile, std::ostream& output)
     const TAudio audio = ReadWav(inputFile).audio;
     const std::vector<TPitchAnalysisRecord> records = FindPitch(audio);
 
-    output << "seconds,hertz,amplitude,voiced\n";
+    std::string table = "seconds,hertz,amplitude,voiced\n";
     for (const TPitchAnalysisRecord& record : records)
     {
         // The analyser also marks the silence with which it empties its detector.
         if (record.position < audio.Frames())
-            output << Format("%.5f,%.2f,%.4f,%d\n", static_cast<double>(record.position) / audio.sampleRate,
-                             record.frequency, record.amplitude, record.voiced);
+            table += Format("%.5f,%.2f,%.4f,%d\n", static_cast<double>(record.position) / audio.sampleRate,
+                            record.frequency, record.amplitude, record.voiced);
     }
+    output << table;
 }
 } // namespace host

@@ -1,3 +1,4 @@
+#include "Support/Stereo.h"
 #include "Support/Voices.h"
 #include "Support/Windows/ModuleFixture.h"
 #include "host/AudioFile.h"
@@ -35,7 +36,7 @@ void ExpectTone(std::span<const TPitchAnalysisRecord> records, int64_t first, in
         if (record.position < first + margin || record.position >= end - margin)
             continue;
         ASSERT_TRUE(record.voiced) << record.position;
-        ASSERT_NEAR(CentsBetween(record.frequency, 220), 0, 5) << record.position;
+        ASSERT_NEAR(Cents(record.frequency, 220), 0, 5) << record.position;
         ASSERT_NEAR(record.amplitude, 0.5, 0.01) << record.position;
         ++periods;
     }

@@ -16,11 +16,6 @@ inline TPitchCurve SteadyPitch(double hertz)
     return [hertz](double) { return hertz; };
 }
 
-inline double CentsBetween(double hertz, double reference)
-{
-    return 1200 * std::log2(hertz / reference);
-}
-
 struct TVoice
 {
     TPitchCurve pitch;

@@ -1,5 +1,6 @@
 #include "host/Program/Program.h"
 
+#include "Support/Stereo.h"
 #include "Support/Windows/TempFolder.h"
 #include "host/Music.h"
 #include "host/Program/Files.h"
@@ -78,6 +79,17 @@ TEST_F(Program, WritesStereoOfTheStretchedLengthInTheInputsEncoding)
         EXPECT_EQ(result.audio.samples[2 * 999], 2000 / kShortScale);
         EXPECT_EQ(result.audio.samples[2 * 999 + 1], 2000 / kShortScale);
     }
+}
+
+TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
+{
+    WriteWav(in, {{StereoTones(210, 210, 1), 2, 44100}, WavEncoding::Pcm16});
+    ASSERT_EQ(RunProgram({"--analyse", in}, output, errors), 0) << errors.str();
+
+    const std::string table = output.str();
+    EXPECT_TRUE(table.starts_with("seconds,hertz,amplitude,voiced\n0.00000,0.00,")) << table;
+    EXPECT_NE(table.find(",210.00,0.5000,1\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find("\n1."), std::string::npos) << table;
 }
 
 TEST_F(Program, RefusesBadFilesInOneLine)

@@ -1,3 +1,4 @@
+#include "Support/Stereo.h"
 #include "Support/Voices.h"
 #include "TempoPitch/Pitch/AnalysisBlock.h"
 
@@ -48,8 +49,7 @@ TAccuracy Judge(const std::vector<TPitchMark>& marks, const TVoice& voice)
         const double seconds = (marks[i].Time() + marks[i - 1].Time()) / 2 / voice.sampleRate;
         if (seconds < 0.3)
             continue;
-        errors.push_back(
-            CentsBetween(voice.sampleRate / (marks[i].Time() - marks[i - 1].Time()), voice.pitch(seconds)));
+        errors.push_back(Cents(voice.sampleRate / (marks[i].Time() - marks[i - 1].Time()), voice.pitch(seconds)));
         voiced += marks[i].voicing == 1;
     }
     if (errors.size() < 40)
