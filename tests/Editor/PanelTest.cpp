@@ -210,6 +210,24 @@ TEST_F(Panel, BuildsOnlyWhatSuitsTheHostAndItsObject)
     EXPECT_FALSE(GetWindow(window->Handle(), GW_CHILD));
 }
 
+TEST_F(Panel, WorksWithoutPicturesOrASectionOfTheSkin)
+{
+    Open();
+    IAudioEffect* effect = &chain.Container();
+    for (const char* section : {"timeprocessor", "missing"})
+    {
+        TAudioFXModuleIds ids = kBases;
+        window->Panel().Init(effect, 0, 0, 9, 9, 0, 0, nullptr, section, CObjects::kObjectId, CObjects::kEffectIndex,
+                             -1);
+        window->Panel().CreateGUI(&effect, window->Handle(), nullptr, nullptr, nullptr, nullptr, &ids);
+        window->Screenshot();
+        for (const int id : {Power, Bypass, Find, Caption, TempoKnob, Pad, Reset})
+            Click(id, 0, 0);
+        Type(Bpm, "6");
+        EXPECT_EQ(Tempo(), 0.25) << section;
+    }
+}
+
 TEST_F(Panel, OutlivesTheHostsWindow)
 {
     Open();

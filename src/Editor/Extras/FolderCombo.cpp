@@ -3,7 +3,7 @@
 #include "Base/Text.h"
 #include "DspDllSpecials/Language.h"
 #include "DspDllSpecials/Paths.h"
-#include "Editor/DialogItems.h"
+#include "Editor/Extras/DialogTools.h"
 
 #include <TempoPitch/HostServices.h>
 

@@ -2,7 +2,7 @@
 
 #include "DspDllSpecials/Language.h"
 #include "Editor/DialogIds.h"
-#include "Editor/DialogItems.h"
+#include "Editor/Extras/DialogTools.h"
 #include "Platform/Module.h"
 
 #include <algorithm>
