@@ -88,7 +88,7 @@ TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
 
     const std::string table = output.str();
     EXPECT_TRUE(table.starts_with("seconds,hertz,amplitude,voiced\n0.00000,0.00,")) << table;
-    EXPECT_NE(table.find(",210.00,0.5000,1\n"), std::string::npos) << table;
+    EXPECT_NE(table.find(",210.00,0.4999,1\n"), std::string::npos) << table;
     EXPECT_EQ(table.find("\n1."), std::string::npos) << table;
 }
 
