@@ -19,7 +19,7 @@ namespace host
 namespace
 {
 constexpr int kBlockFrames = 512;
-constexpr int kBlockCount = 2000;
+constexpr int kBlockCount = 10000;
 constexpr double kMusicSeconds = 16.0;
 constexpr double kSweepBlocks = 700.0;
 

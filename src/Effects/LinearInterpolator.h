@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <type_traits>
@@ -31,57 +32,53 @@ public:
     template <typename TRefill>
     std::span<TFrame> Process(std::span<TFrame> output, std::span<const TFrame>& input, float factor, TRefill refill)
     {
-        const auto step = static_cast<TPhase>(factor * kWholeFrame);
+        const auto step = static_cast<int64_t>(factor * kWholeFrame);
 
         // The state is kept in locals because the writes to `output` could otherwise alias it.
-        TPhase phase = m_phase;
+        int64_t phase = m_phase;
         TFrame previous = m_previous;
-        const TFrame* next = input.data();
-        const TFrame* end = next + input.size();
-
-        const auto advance = [&] {
-            for (phase += step; phase >= kWholeFrame;)
-            {
-                phase -= kWholeFrame;
-                previous = *next++;
-                if (next != end) [[likely]]
-                    continue;
-
-                const std::span<const TFrame> more = refill();
-                if (more.empty())
-                    return false;
-                next = more.data();
-                end = next + more.size();
-            }
-            return true;
-        };
+        std::span<const TFrame> piece = input;
 
         auto frame = output.begin();
-        for (; frame != output.end() && advance(); ++frame)
-            *frame = {Between(previous.left, next->left, phase), Between(previous.right, next->right, phase)};
+        for (; frame != output.end(); ++frame)
+        {
+            for (phase += step; !piece.empty() && WholeFrames(phase) >= piece.size(); piece = refill())
+            {
+                previous = piece.back();
+                phase -= std::ssize(piece) * kWholeFrame;
+            }
+            if (piece.empty())
+                break;
 
-        m_phase = phase;
-        m_previous = previous;
-        input = {next, end};
+            const size_t next = WholeFrames(phase);
+            *frame = Between(next > 0 ? piece[next - 1] : previous, piece[next], phase & (kWholeFrame - 1));
+        }
+
+        const size_t used = std::min(WholeFrames(phase), piece.size());
+        m_previous = used > 0 ? piece[used - 1] : previous;
+        m_phase = phase - static_cast<int64_t>(used) * kWholeFrame;
+        input = piece.subspan(used);
         return {frame, output.end()};
     }
 
 private:
     static constexpr bool kIsFloat = std::is_same_v<TSample, float>;
-    static constexpr int kFractionBits = 16;
+    static constexpr int kFractionBits = kIsFloat ? 31 : 16;
+    static constexpr int64_t kWholeFrame = int64_t{1} << kFractionBits;
 
-    /// The position between two frames: fixed point for 16-bit samples.
-    using TPhase = std::conditional_t<kIsFloat, float, int32_t>;
-    static constexpr TPhase kWholeFrame = kIsFloat ? 1 : 1 << kFractionBits;
+    static size_t WholeFrames(int64_t phase) { return static_cast<size_t>(phase >> kFractionBits); }
 
-    static TSample Between(TSample from, TSample to, TPhase phase)
+    static TFrame Between(const TFrame& from, const TFrame& to, int64_t fraction)
     {
-        if constexpr (kIsFloat)
-            return from + (to - from) * phase;
-        else
-            return static_cast<TSample>(from + ((int64_t{to - from} * phase) >> kFractionBits));
+        const auto between = [fraction](TSample first, TSample second) {
+            if constexpr (kIsFloat)
+                return first + (second - first) * (static_cast<float>(static_cast<int32_t>(fraction)) / kWholeFrame);
+            else
+                return static_cast<TSample>(first + (((second - first) * fraction) >> kFractionBits));
+        };
+        return {between(from.left, to.left), between(from.right, to.right)};
     }
 
-    TPhase m_phase = 0;
+    int64_t m_phase = 0; ///< How far past `m_previous` the last output frame lay, in fixed point.
     TFrame m_previous = {};
 };

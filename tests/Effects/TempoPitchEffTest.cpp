@@ -1,3 +1,4 @@
+#include "Effects/HostNotices.h"
 #include "Support/Windows/ModuleFixture.h"
 #include "host/Playback.h"
 
@@ -39,6 +40,26 @@ protected:
     int contextKind = ContextKind::Object;
     host::CSource source{Tone()};
 };
+
+/// Keeps what the host is told about its objects.
+struct TRegistry final : IHostStreamRegistry
+{
+    std::vector<int> changedObjects;
+    CAsynchFillContext context;
+
+    void AE_CALL NotifyObjectChanged(int object, uint32_t) override { changedObjects.push_back(object); }
+    void AE_CALL NotifyTrackChanged(int, uint32_t) override {}
+    CAsynchFillContext* AE_CALL CreateFillContext(int) override { return context.Init(false) ? &context : nullptr; }
+    void AE_CALL RegisterFillContext(CAsynchFillContext*) override {}
+    void AE_CALL UnregisterFillContext(CAsynchFillContext**) override {}
+    bool AE_CALL IsEffectActiveInHost(IAudioEffect*, const void*) override { return false; }
+};
+
+int AE_CDECL FillWithSilence(CAsynchFillContext* context)
+{
+    std::fill_n(context->fillBuffer, context->fillBuffer ? context->fillBytes : 0, 0);
+    return true;
+}
 
 int Override(IAudioEffect& effect)
 {
@@ -144,4 +165,30 @@ TEST_F(TempoPitchEffect, SmoothsOnlyStrongStretchingAndOnlyWhenTheHostAsksForHig
 
     contextKind = ContextKind::Track;
     EXPECT_FALSE(play(AlgorithmId::Standard, 4) == smoothed);
+}
+
+TEST_F(TempoPitchEffect, TellsTheHostOnceAndKeepsItsValuesForABlockWhenTheStretchingBecomesStrong)
+{
+    TRegistry registry;
+    standIn.Offer<IHostStreamRegistry>(&registry);
+    standIn.settings.SetFlag(HOST_SETTINGS_GROUP_GLOBAL_OPTIONS, HOST_OPTION_FORCE_HIQUAL, true);
+    const host::TEffectPtr effect = CreateRunning({{ParameterId::Algorithm, AlgorithmId::Standard}});
+    TAudioFormat format = host::MakeFormat(standIn);
+    format.contextKind = ContextKind::Object;
+    effect->GlobalPlayStart(&format);
+
+    THostSourceRecord record{};
+    record.object = 77;
+    const TFillSource object{.type = SourceType::Object, .data = &record};
+    const auto pitchOfBlock = [&](float pitch) {
+        std::vector<uint8_t> block(4096);
+        effect->SetParameterValueByID(ParameterId::Pitch, pitch, true);
+        effect->CalcFromSource(block.data(), 4096, &object, 0, Layout::FloatStereo, Layout::FloatStereo,
+                               FillWithSilence);
+        return registry.context.pitch;
+    };
+    EXPECT_EQ(pitchOfBlock(1.0f), 1.0f);
+    EXPECT_EQ(pitchOfBlock(7.0f), 1.0f);
+    EXPECT_EQ(pitchOfBlock(7.0f), 7.0f);
+    EXPECT_EQ(registry.changedObjects, std::vector{77});
 }
