@@ -1,4 +1,5 @@
 #include "AudioEffects/Chain/SubEffectSwitch.h"
+#include "Support/Stereo.h"
 #include "Support/Windows/ModuleFixture.h"
 #include "Support/Windows/TempFolder.h"
 #include "host/Playback.h"
@@ -6,30 +7,13 @@
 
 #include <TempoPitch/TimeParameters.h>
 
-#include <numbers>
 #include <optional>
 
 namespace
 {
-host::CSource Tone(double hertz)
-{
-    host::TAudio audio;
-    for (int frame = 0; frame < audio.sampleRate; ++frame)
-    {
-        const double phase = 2 * std::numbers::pi * hertz * frame / audio.sampleRate;
-        audio.samples.insert(audio.samples.end(), 2, static_cast<float>(0.5 * std::sin(phase)));
-    }
-    host::CSource source(audio);
-    source.looped = true;
-    return source;
-}
-
 double Hertz(const host::TAudio& audio)
 {
-    int rises = 0;
-    for (size_t i = 2; i < audio.samples.size(); i += 2)
-        rises += audio.samples[i - 2] < 0 && audio.samples[i] >= 0;
-    return rises / audio.Seconds();
+    return ToneFrequency(Channel(audio.samples, 0, 0.0, audio.Seconds()));
 }
 
 class Container : public CModuleFixture
@@ -62,7 +46,7 @@ protected:
     CTempFolder folder;
     /// A copy of its own, which remembers no other test's host.
     host::CModule freshModule{folder.CopyBuilt("TempoPitch.dll", "TempoPitch.dll")};
-    host::CSource source = Tone(440);
+    host::CSource source{{StereoTones(440, 440, 2.0)}};
     std::optional<host::CTimeChain> chain;
 };
 } // namespace
@@ -70,13 +54,14 @@ protected:
 TEST_F(Container, CarriesTheFactorOverWhenSwitchedDuringPlay)
 {
     IAudioEffect& container = Build("standard", 1.5f);
+    source.looped = true;
     host::CPlayback playback(chain->Chain(), source);
     playback.Render(8192);
-    EXPECT_NEAR(Hertz(playback.Render(11025)), 440, 8);
+    EXPECT_NEAR(Hertz(playback.Render(11025)), 440, 1);
 
     container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
     playback.Render(512);
-    EXPECT_NEAR(Hertz(playback.Render(11025)), 660, 8);
+    EXPECT_NEAR(Hertz(playback.Render(11025)), 660, 1);
     EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
     EXPECT_TRUE(chain->Chain().CheckStateFlag(StateFlag::MembersSwitched));
     EXPECT_EQ(container.GetEffectCount(), 2);

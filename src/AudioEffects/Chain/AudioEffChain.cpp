@@ -1,6 +1,7 @@
 #include "AudioEffects/Chain/AudioEffChain.h"
 
 #include "AudioEffects/Core/EffectFactory.h"
+#include "AudioEffects/Core/FillSource.h"
 
 namespace
 {
@@ -34,7 +35,11 @@ void CAudioEffChain::CEdit::LetGo(IAudioEffect& member) const
 {
     IAudioEffect* relay = &member;
     m_chain.m_relayMember.compare_exchange_strong(relay, nullptr);
-    if (!IsBetweenBlocks())
+
+    // A chain that feeds this one looks at the members in the course of its own blocks, too.
+    const CAsynchFillContext* context = m_chain.m_input.context;
+    if (!IsBetweenBlocks() ||
+        (m_chain.HasState(StateFlag::LocalPlaying) && context && GetEffectSource(context->source)))
         m_chain.m_lingering.AddTail(member.Duplicate(0));
 }
 

@@ -237,7 +237,7 @@ private:
     mutable CCriticalSection m_orderLock;
     std::vector<TEffectID> m_orderTable;
 
-    CMRList<IAudioEffect> m_lingering; ///< A reference to each member that left in the middle of a block.
+    CMRList<IAudioEffect> m_lingering; ///< A reference to each member that left while a block may use it.
     std::atomic<bool> m_windDownPending = false;
     std::atomic<IAudioEffect*> m_relayMember = nullptr; ///< The member for whose request markers are being passed on.
     std::vector<CEffectRef> m_forcedBypass;             ///< A stack of the effects bypassed for the running block.

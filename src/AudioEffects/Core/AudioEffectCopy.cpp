@@ -106,11 +106,14 @@ IAudioEffect* CAudioEffect::Duplicate(uint32_t flags)
 IAudioEffect* CAudioEffect::MakeDuplicate(uint32_t flags)
 {
     const bool leavesPlayAlone = flags & DuplicateFlag::WhileCalculating;
-    const CStreamClaim claim = leavesPlayAlone ? CStreamClaim() : ClaimStream(0);
+
+    // A calculation is a reason to refuse; anybody else who holds the stream is waited for.
+    const CStreamClaim claim = leavesPlayAlone || m_calculating ? CStreamClaim() : ClaimStream();
     const CEffectLockGuard lock(*this, LockOperation::Duplicate);
 
     const EffectState state = GetState();
-    const bool allowed = state == EffectState::Opened ? leavesPlayAlone || claim : leavesPlayAlone && IsCalculating(state);
+    const bool allowed =
+        state == EffectState::Opened ? leavesPlayAlone || claim : leavesPlayAlone && IsCalculating(state);
     if (!allowed || GetEffectType() == EffectType::Wrapper)
         return nullptr;
     if (!leavesPlayAlone)
@@ -209,8 +212,7 @@ int CAudioEffect::CopyParameterBuffersFrom(IAudioEffect* source, int id, int)
 
     const CBufferIteration ownIteration(*this);
     const CBufferIteration sourceIteration(*source);
-    const auto copy = [&](int which, int giveBack)
-    {
+    const auto copy = [&](int which, int giveBack) {
         int bytes = -1;
         int foundId = -1;
         const void* data = source->GetParameterBufferData(which, &bytes, 0, &foundId);

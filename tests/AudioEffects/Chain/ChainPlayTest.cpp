@@ -197,10 +197,13 @@ TEST_F(ChainPlaySlow, MembersMayChangeWhileAnotherThreadCalculates)
         }
     };
 
-    const auto run = [&](int blocks) {
+    const auto run = [&](int blocks, bool nested) {
         chain = Create(EffectId::Chain);
+        const host::TEffectPtr outer = Create(EffectId::Chain);
+        if (nested)
+            outer->AddEffect(chain->Duplicate(0));
         {
-            host::CPlayback playback(*chain, source);
+            host::CPlayback playback(nested ? *outer : *chain, source);
             std::atomic<int> edits = 0;
             std::jthread editor([&](std::stop_token stop) {
                 for (std::mt19937 random(5); !stop.stop_requested(); ++edits)
@@ -223,8 +226,9 @@ TEST_F(ChainPlaySlow, MembersMayChangeWhileAnotherThreadCalculates)
     };
 
     source.looped = true;
-    run(100);
+    run(100, false);
     const int64_t before = HeapBytesInUse();
-    run(10000);
+    run(10000, false);
+    run(10000, true);
     EXPECT_LT(HeapGrowthSince(before), 1024);
 }

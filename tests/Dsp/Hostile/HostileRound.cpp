@@ -13,8 +13,7 @@
 namespace
 {
 constexpr int kSteps = 60;
-/// Rare, because without a window manager Wine takes two seconds to close a window.
-constexpr uint32_t kEditorInterval = 100;
+constexpr uint32_t kEditorInterval = 10;
 constexpr int kLargestBlock = 16384;
 
 /// As a float it is a NaN that no arithmetic makes, and as two 16-bit samples most unlikely.
