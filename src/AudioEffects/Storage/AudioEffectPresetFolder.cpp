@@ -19,6 +19,32 @@ std::vector<TPresetFile> ListHostPresetFiles(IAudioEffectHost* host, const std::
     CreateDirectoryTree(folder);
     return ListPresetFiles(folder, code, mode);
 }
+
+/// Nothing when the file has no usable value for the parameter.
+std::optional<float> ReadValue(const CIniSection& section, const CAudioParameterValue& parameter)
+{
+    const std::string text = parameter.GetName() ? section.Read(parameter.GetName()) : "";
+    if (text.empty() || parameter.HasFlags(ParameterFlag::NotSaved))
+        return std::nullopt;
+
+    float defaultValue = 0.0f;
+    parameter.GetRange(nullptr, nullptr, &defaultValue);
+    return ParseIniNumber(text, defaultValue);
+}
+
+/// A bound that the file does not give stays as it is.
+TCatalogueEntry::TRange ReadRange(const CIniSection& section, const CAudioParameterValue& parameter, int index,
+                                  float defaultValue)
+{
+    const auto bound = [&](const char* suffix, float current) {
+        return ParseIniNumber(section.Read(parameter.GetName() + std::string(suffix)), current).value_or(current);
+    };
+
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    parameter.GetRange(&minimum, &maximum, nullptr);
+    return {index, bound("_min", minimum), bound("_max", maximum), defaultValue};
+}
 } // namespace
 
 int CAudioEffect::LoadPresetFolder(const char* code, bool rangesOnly, int mode, int list)
@@ -58,23 +84,16 @@ void CAudioEffect::LoadIniPreset(const TPresetFile& file, TCatalogueEntry& entry
     std::vector<TPresetValue> values;
     for (int index = 0; const CAudioParameterValue* parameter = ParameterAt(index); ++index)
     {
-        const std::string name = parameter->GetName() ? parameter->GetName() : "";
-        const std::string text = section.Read(name);
-        TCatalogueEntry::TRange range{index, 0.0f, 0.0f, 0.0f};
-        parameter->GetRange(&range.minimum, &range.maximum, &range.defaultValue);
-        const std::optional<float> value = ParseIniNumber(text, range.defaultValue);
-        if (parameter->HasFlags(ParameterFlag::NotSaved) || text.empty() || !value)
-            continue;
-
-        values.push_back({parameter->GetID(), *value});
-        if (!file.HoldsRanges())
-            continue;
-
-        range.minimum = ParseIniNumber(section.Read(name + "_min"), range.minimum).value_or(range.minimum);
-        range.maximum = ParseIniNumber(section.Read(name + "_max"), range.maximum).value_or(range.maximum);
-        range.defaultValue = *value;
-        SetParameterRange(index, range.minimum, range.maximum, range.defaultValue);
-        entry.ranges.push_back(range);
+        const std::optional<float> value = ReadValue(section, *parameter);
+        if (value && file.HoldsRanges())
+        {
+            const auto& range = entry.ranges.emplace_back(ReadRange(section, *parameter, index, *value));
+            SetParameterRange(index, range.minimum, range.maximum, range.defaultValue);
+        }
+        else if (value)
+        {
+            values.push_back({parameter->GetID(), *value});
+        }
     }
 
     if (!file.HoldsRanges() && AddPreset(file.name.c_str(), values, list) == AE_OK)
