@@ -256,6 +256,23 @@ TEST_F(PanelSlow, LeaksNothingInAHundredOpenings)
     EXPECT_EQ(CountGdiObjects(), gdiObjects);
 }
 
+TEST(PanelWindowClass, GoesWithTheModule)
+{
+    WNDCLASSA description{};
+    HINSTANCE instance = nullptr;
+    {
+        host::CStandInHost standIn;
+        const host::CModule module;
+        const host::CTimeChain chain(module, standIn, host::FindAlgorithm("standard"));
+        host::CObjectAccess objects(chain);
+        standIn.Offer<IHostObjectAccess>(&objects);
+        const host::CEditorWindow window(module, chain.Container());
+        instance = module.handle;
+        EXPECT_TRUE(GetClassInfoA(instance, "TempoPitchWindow", &description));
+    }
+    EXPECT_FALSE(GetClassInfoA(instance, "TempoPitchWindow", &description));
+}
+
 TEST(ParseDecimal, ReadsWhatAPersonTypes)
 {
     const std::pair<const char*, std::optional<float>> cases[] = {
