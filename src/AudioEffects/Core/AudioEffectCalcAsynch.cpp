@@ -130,13 +130,16 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
     const bool wasFed = dataBuffer.GetPosition() > 0;
     dataBuffer.StopPositionTracking();
 
-    if (!IsNear(info.factor, 1.0) || info.factorVaries)
+    // An engine reads in a rhythm of its own. When the tempo has just become 1 there is no history to even that out,
+    // and dropping a whole block would lose input that it has yet to read.
+    const int inputBytes = m_positions.blockInputBytes;
+    const bool engineLags = m_input.context && m_input.context->enginesAllocated && dataBuffer.GetHistoryBytes() < inputBytes;
+    if (!IsNear(info.factor, 1.0) || info.factorVaries || engineLags)
     {
         dataBuffer.ConsumeRead(CAEDataBuffer::kAllHistory);
         return status;
     }
 
-    const int inputBytes = m_positions.blockInputBytes;
     const bool pulls = IsFormatClass(FormatFlag::Pull);
     if (inputBytes == 0 || (pulls && m_input.bypassesDataBuffers))
         return status;

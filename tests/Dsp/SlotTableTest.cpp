@@ -1,0 +1,147 @@
+// Calls an effect as the host does: by slot number, knowing nothing of our header's order.
+
+#include "Support/Windows/HeapUse.h"
+#include "Support/Windows/ModuleFixture.h"
+#include "host/Playback.h"
+
+namespace
+{
+constexpr int kSlotCount = 251;
+
+/// The 32-bit words that each slot takes besides the object.
+constexpr int kArgumentWords[kSlotCount] = {
+    1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 3, 0, 1, 3, 0, 1, // 0
+    0, 0, 3, 1, 2, 0, 0, 0, 0, 2, 1, 1, 1, 0, 1, 2, 3, 3, 6, 6, // 20
+    4, 4, 1, 1, 2, 2, 6, 6, 1, 1, 1, 1, 2, 3, 3, 0, 0, 6, 1, 4, // 40
+    7, 2, 1, 0, 1, 2, 1, 4, 0, 0, 1, 1, 1, 2, 3, 2, 2, 2, 3, 2, // 60
+    2, 3, 3, 1, 2, 3, 2, 2, 1, 0, 0, 4, 1, 1, 4, 2, 0, 2, 2, 1, // 80
+    2, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 11, 3, 0, 3, 3, 0, 0, 0, 4, // 100
+    0, 1, 1, 5, 5, 2, 3, 1, 2, 1, 2, 1, 0, 1, 1, 0, 0, 0, 1, 2, // 120
+    2, 4, 4, 4, 2, 2, 2, 0, 0, 1, 2, 2, 1, 1, 0, 3, 1, 0, 2, 2, // 140
+    1, 1, 2, 0, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, // 160
+    2, 2, 1, 1, 1, 2, 1, 0, 1, 0, 3, 1, 0, 0, 0, 0, 0, 2, 4, 1, // 180
+    1, 1, 6, 4, 8, 1, 2, 0, 1, 1, 1, 2, 1, 0, 0, 1, 1, 0, 0, 0, // 200
+    0, 2, 1, 2, 1, 0, 1, 0, 1, 4, 1, 1, 0, 1, 2, 0, 0, 0, 2, 2, // 220
+    0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 7, // 240
+};
+
+struct TRawCall
+{
+    int result;
+    int stackShift; ///< Bytes that the callee popped too many.
+};
+
+/// Calls a slot with every argument 0.
+TRawCall CallSlot(void* effect, int slot)
+{
+    void* function = (*static_cast<void***>(effect))[slot];
+    TRawCall call{};
+#ifdef __i386__
+    int words = kArgumentWords[slot];
+    asm volatile("mov %%esp, %%esi\n"
+                 "1: dec %%ecx\n js 2f\n push $0\n jmp 1b\n"
+                 "2: push %%edx\n call *%%eax\n"
+                 "emms\n" // Drops a floating-point result.
+                 "mov %%esp, %%edx\n sub %%esi, %%edx\n mov %%esi, %%esp"
+                 : "=a"(call.result), "=d"(call.stackShift), "+c"(words)
+                 : "0"(function), "1"(effect)
+                 : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
+#else
+    // Here the caller cleans up, so surplus arguments do no harm. A record by value travels as a pointer.
+    const uint32_t zeros[8] = {};
+    const void* third = kArgumentWords[slot] > 8 ? zeros : nullptr;
+    using W = intptr_t;
+    call.result = reinterpret_cast<int (*)(void*, W, W, const void*, W, W, W, W, W)>(function)(effect, 0, 0, third, 0, 0, 0, 0, 0);
+#endif
+    return call;
+}
+
+struct TConstantAnswer
+{
+    std::vector<int> slots;
+    int answer;
+    bool isBool = false;
+};
+
+const TConstantAnswer kConstantAnswers[] = {
+    {{5, 48, 240}, true, true},
+    {{2, 113, 117, 131, 148, 168, 170, 173, 174, 176}, false, true},
+    {{6}, 32},
+    {{23}, EffectId::Resample},
+    {{11, 12, 13, 25, 33, 34, 109, 120, 128, 129, 130, 132, 133, 134, 137, 138, 140, 141, 142, 143}, 0},
+    {{165, 171, 172, 177, 178, 184, 185, 215, 241}, 0},
+    {{122, 123, 124, 125, 126, 127, 144, 145, 146, 190, 242, 243, 244, 245}, -21},
+    {{159, 167, 217, 218}, -1},
+    {{155}, -2},
+    {{207}, -4},
+    {{197, 200}, 10},
+    {{248}, 9900},
+};
+
+using SlotTable = CModuleFixture;
+
+TEST_F(SlotTable, GivesTheConstantAnswersAtTheirPositions)
+{
+    const host::TEffectPtr effect = Create(EffectId::Resample);
+    for (const TConstantAnswer& row : kConstantAnswers)
+    {
+        for (const int slot : row.slots)
+            EXPECT_EQ(CallSlot(effect.get(), slot).result & (row.isBool ? 0xFF : -1), row.answer) << "slot " << slot;
+    }
+}
+
+TEST_F(SlotTable, EverySlotTakesNullArgumentsAndLeavesTheStackAsItWas)
+{
+    constexpr int kSetState = 88;
+    for (const TEffectID id : {EffectId::Resample, EffectId::TempoPitch})
+    {
+        // The reference that slot 7 drops comes back with slot 182, and slots that open something precede their ends.
+        const host::TEffectPtr effect = Create(id);
+        effect->Duplicate(0);
+        for (int slot = 1; slot < kSlotCount; ++slot)
+        {
+            EXPECT_EQ(CallSlot(effect.get(), slot).stackShift, 0) << "slot " << slot << " of effect " << id;
+            if (slot == kSetState)
+                effect->SetState(EffectState::Opened);
+        }
+        EXPECT_EQ(effect->Release(), 1);
+    }
+}
+
+TEST_F(SlotTable, LastReleaseFromInsideTheFillCallbackIsRefusedAndTheBlockCompletes)
+{
+    const host::TEffectPtr effect = Create(EffectId::MonoToStereo);
+    TAudioFormat format = host::MakeFormat(standIn);
+    effect->GlobalPlayStart(&format);
+
+    const TFillSource source{.data = effect.get()};
+    const FillCallback releaseAndFill = [](CAsynchFillContext* context) {
+        EXPECT_EQ(static_cast<IAudioEffect*>(context->source->data)->Release(), AE_ERR_FAILED);
+        std::fill_n(context->fillBuffer, context->fillBytes, 7);
+        return 1;
+    };
+    std::vector<uint8_t> block(16);
+    EXPECT_EQ(effect->CalcFromSource(block.data(), 16, &source, 0, Layout::ShortMono, Layout::ShortStereo, releaseAndFill),
+              AE_OK);
+    EXPECT_EQ(block, std::vector<uint8_t>(16, 7));
+}
+
+using EffectLifeSlow = CModuleFixture;
+
+TEST_F(EffectLifeSlow, ThousandRoundsOfCreatePlayAndReleaseLeakNothing)
+{
+    host::CSource source({std::vector<float>(2000, 0.5f)});
+    const auto round = [&] {
+        const host::TEffectPtr effect = Create(EffectId::Resample);
+        effect->SetParameterValueByID(0, 1.5f, true);
+        effect->SetEnabled(true);
+        host::CPlayback(*effect, source).Render(1500);
+    };
+
+    round();
+    const int64_t before = HeapBytesInUse();
+    for (int count = 0; count < 1000; ++count)
+        round();
+    EXPECT_LT(HeapGrowthSince(before), 1000);
+}
+} // namespace
