@@ -2,6 +2,7 @@
 
 #include "Support/Windows/HeapUse.h"
 #include "Support/Windows/ModuleFixture.h"
+#include "Support/Windows/RawCall.h"
 #include "host/Playback.h"
 
 namespace
@@ -10,50 +11,34 @@ constexpr int kSlotCount = 251;
 
 /// The 32-bit words that each slot takes besides the object.
 constexpr int kArgumentWords[kSlotCount] = {
-    1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 3, 0, 1, 3, 0, 1, // 0
-    0, 0, 3, 1, 2, 0, 0, 0, 0, 2, 1, 1, 1, 0, 1, 2, 3, 3, 6, 6, // 20
-    4, 4, 1, 1, 2, 2, 6, 6, 1, 1, 1, 1, 2, 3, 3, 0, 0, 6, 1, 4, // 40
-    7, 2, 1, 0, 1, 2, 1, 4, 0, 0, 1, 1, 1, 2, 3, 2, 2, 2, 3, 2, // 60
-    2, 3, 3, 1, 2, 3, 2, 2, 1, 0, 0, 4, 1, 1, 4, 2, 0, 2, 2, 1, // 80
+    1, 1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 0,  0, 0, 3, 0, 1, 3, 0, 1, // 0
+    0, 0, 3, 1, 2, 0, 0, 0, 0, 2, 1, 1,  1, 0, 1, 2, 3, 3, 6, 6, // 20
+    4, 4, 1, 1, 2, 2, 6, 6, 1, 1, 1, 1,  2, 3, 3, 0, 0, 6, 1, 4, // 40
+    7, 2, 1, 0, 1, 2, 1, 4, 0, 0, 1, 1,  1, 2, 3, 2, 2, 2, 3, 2, // 60
+    2, 3, 3, 1, 2, 3, 2, 2, 1, 0, 0, 4,  1, 1, 4, 2, 0, 2, 2, 1, // 80
     2, 1, 0, 1, 1, 1, 1, 0, 1, 0, 1, 11, 3, 0, 3, 3, 0, 0, 0, 4, // 100
-    0, 1, 1, 5, 5, 2, 3, 1, 2, 1, 2, 1, 0, 1, 1, 0, 0, 0, 1, 2, // 120
-    2, 4, 4, 4, 2, 2, 2, 0, 0, 1, 2, 2, 1, 1, 0, 3, 1, 0, 2, 2, // 140
-    1, 1, 2, 0, 1, 1, 2, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 3, // 160
-    2, 2, 1, 1, 1, 2, 1, 0, 1, 0, 3, 1, 0, 0, 0, 0, 0, 2, 4, 1, // 180
-    1, 1, 6, 4, 8, 1, 2, 0, 1, 1, 1, 2, 1, 0, 0, 1, 1, 0, 0, 0, // 200
-    0, 2, 1, 2, 1, 0, 1, 0, 1, 4, 1, 1, 0, 1, 2, 0, 0, 0, 2, 2, // 220
-    0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 7, // 240
+    0, 1, 1, 5, 5, 2, 3, 1, 2, 1, 2, 1,  0, 1, 1, 0, 0, 0, 1, 2, // 120
+    2, 4, 4, 4, 2, 2, 2, 0, 0, 1, 2, 2,  1, 1, 0, 3, 1, 0, 2, 2, // 140
+    1, 1, 2, 0, 1, 1, 2, 3, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 1, 3, // 160
+    2, 2, 1, 1, 1, 2, 1, 0, 1, 0, 3, 1,  0, 0, 0, 0, 0, 2, 4, 1, // 180
+    1, 1, 6, 4, 8, 1, 2, 0, 1, 1, 1, 2,  1, 0, 0, 1, 1, 0, 0, 0, // 200
+    0, 2, 1, 2, 1, 0, 1, 0, 1, 4, 1, 1,  0, 1, 2, 0, 0, 0, 2, 2, // 220
+    0, 0, 0, 0, 0, 0, 1, 1, 0, 1, 7,                             // 240
 };
 
-struct TRawCall
-{
-    int result;
-    int stackShift; ///< Bytes that the callee popped too many.
-};
+constexpr int kSetState = 88;
+constexpr int kLoadFromRiff = 111;
+constexpr int kAddCompanionRecord = 151;
 
-/// Calls a slot with every argument 0.
-TRawCall CallSlot(void* effect, int slot)
+TRawResult CallWithZeros(IAudioEffect& effect, int slot)
 {
-    void* function = (*static_cast<void***>(effect))[slot];
-    TRawCall call{};
-#ifdef __i386__
-    int words = kArgumentWords[slot];
-    asm volatile("mov %%esp, %%esi\n"
-                 "1: dec %%ecx\n js 2f\n push $0\n jmp 1b\n"
-                 "2: push %%edx\n call *%%eax\n"
-                 "emms\n" // Drops a floating-point result.
-                 "mov %%esp, %%edx\n sub %%esi, %%edx\n mov %%esi, %%esp"
-                 : "=a"(call.result), "=d"(call.stackShift), "+c"(words)
-                 : "0"(function), "1"(effect)
-                 : "esi", "memory", "cc", "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7");
-#else
-    // Here the caller cleans up, so surplus arguments do no harm. A record by value travels as a pointer.
-    const uint32_t zeros[8] = {};
-    const void* third = kArgumentWords[slot] > 8 ? zeros : nullptr;
-    using W = intptr_t;
-    call.result = reinterpret_cast<int (*)(void*, W, W, const void*, W, W, W, W, W)>(function)(effect, 0, 0, third, 0, 0, 0, 0, 0);
-#endif
-    return call;
+    std::vector<uintptr_t> words(kArgumentWords[slot]);
+
+    // The 64-bit convention passes a record by its address.
+    const TRiffEffectHeader header{};
+    if (slot == kLoadFromRiff && !kFixedLayout)
+        words = {0, 0, reinterpret_cast<uintptr_t>(&header), 0};
+    return CallSlot(&effect, slot, words);
 }
 
 struct TConstantAnswer
@@ -86,26 +71,32 @@ TEST_F(SlotTable, GivesTheConstantAnswersAtTheirPositions)
     for (const TConstantAnswer& row : kConstantAnswers)
     {
         for (const int slot : row.slots)
-            EXPECT_EQ(CallSlot(effect.get(), slot).result & (row.isBool ? 0xFF : -1), row.answer) << "slot " << slot;
+        {
+            const auto answer = static_cast<int>(CallWithZeros(*effect, slot).value);
+            EXPECT_EQ(row.isBool ? answer & 0xFF : answer, row.answer) << "slot " << slot;
+        }
     }
 }
 
 TEST_F(SlotTable, EverySlotTakesNullArgumentsAndLeavesTheStackAsItWas)
 {
-    constexpr int kSetState = 88;
-    for (const TEffectID id : {EffectId::Resample, EffectId::TempoPitch})
+    for (const TEffectID id : {EffectId::Resample, EffectId::TempoPitch, EffectId::Chain})
     {
         // The reference that slot 7 drops comes back with slot 182, and slots that open something precede their ends.
         const host::TEffectPtr effect = Create(id);
         effect->Duplicate(0);
         for (int slot = 1; slot < kSlotCount; ++slot)
         {
-            EXPECT_EQ(CallSlot(effect.get(), slot).stackShift, 0) << "slot " << slot << " of effect " << id;
+            const TRawResult result = CallWithZeros(*effect, slot);
+            EXPECT_EQ(result.bytesLeft, 0) << "slot " << slot << " of effect " << id;
+            if (slot == kAddCompanionRecord)
+                reinterpret_cast<IAudioEffect*>(result.value)->Release();
             if (slot == kSetState)
                 effect->SetState(EffectState::Opened);
         }
         EXPECT_EQ(effect->Release(), 1);
     }
+    EXPECT_EQ(boxes.Take().size(), 1u) << "the chain was asked to insert effect 0";
 }
 
 TEST_F(SlotTable, LastReleaseFromInsideTheFillCallbackIsRefusedAndTheBlockCompletes)
@@ -121,8 +112,9 @@ TEST_F(SlotTable, LastReleaseFromInsideTheFillCallbackIsRefusedAndTheBlockComple
         return 1;
     };
     std::vector<uint8_t> block(16);
-    EXPECT_EQ(effect->CalcFromSource(block.data(), 16, &source, 0, Layout::ShortMono, Layout::ShortStereo, releaseAndFill),
-              AE_OK);
+    EXPECT_EQ(
+        effect->CalcFromSource(block.data(), 16, &source, 0, Layout::ShortMono, Layout::ShortStereo, releaseAndFill),
+        AE_OK);
     EXPECT_EQ(block, std::vector<uint8_t>(16, 7));
 }
 

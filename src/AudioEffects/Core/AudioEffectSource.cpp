@@ -54,9 +54,8 @@ int CAudioEffect::AcquireFillContext()
         if (m_input.context && m_input.context->size != sizeof(CAsynchFillContext))
             HandBack(*registry, m_input.context);
     }
-    else
+    else if (m_input.ownContext.reset(new (std::nothrow) CAsynchFillContext); m_input.ownContext)
     {
-        m_input.ownContext = std::make_unique<CAsynchFillContext>();
         m_input.context = m_input.ownContext.get();
         m_input.context->Init(/*allocate*/ false);
         m_input.context->host = m_host;
@@ -154,7 +153,8 @@ IAudioEffect* CAudioEffect::FindSourceChain(int sourceType, IAudioEffect* (AE_CA
     if (const TEffectSource* effects = GetEffectSource(descriptor))
         return effects->source ? (effects->source->*askSource)(sourceType) : nullptr;
 
-    const bool fedByHost = descriptor && descriptor->type == sourceType && std::ranges::count(kChainSourceTypes, sourceType);
+    const bool fedByHost =
+        descriptor && descriptor->type == sourceType && std::ranges::count(kChainSourceTypes, sourceType);
     return fedByHost && GetEffectType() == EffectType::Chain ? this : nullptr;
 }
 

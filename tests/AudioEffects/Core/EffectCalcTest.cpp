@@ -44,6 +44,21 @@ TEST_F(EffectCalc, KeepsTheSourceInStepWithAnEffectThatReadsNothing)
     EXPECT_EQ(Pull(5), Ramp(11, 5));
 }
 
+TEST_F(EffectCalc, LosesNoInputToAnEngineThatPausesAtTempoOne)
+{
+    int wanted = 0;
+    effect.calculate = [&](uint8_t* buffer, int, TCalcInfo&) {
+        effect.GetFillContext()->enginesAllocated = true;
+        if (const uint8_t* input = effect.ReadInput(wanted))
+            MyMemCopy(buffer, input, wanted);
+        return AE_OK;
+    };
+    Start();
+    Pull(10);
+    wanted = 40;
+    EXPECT_EQ(Pull(10), Ramp(1, 10));
+}
+
 TEST_F(EffectCalc, FailingSourceGivesSilenceAndAFailure)
 {
     Start();
@@ -62,7 +77,8 @@ TEST_F(EffectCalc, WidensTheBlockButNeverWritesBeyondIt)
     Start();
     TSamples block(8, -1.0f);
     const auto pull = [&](int bytes, TSampleLayout layout) {
-        return effect.CalcFromSource(Bytes(block), bytes, &descriptor, 0, Layout::FloatMono, layout, host::CSource::Fill);
+        return effect.CalcFromSource(Bytes(block), bytes, &descriptor, 0, Layout::FloatMono, layout,
+                                     host::CSource::Fill);
     };
     EXPECT_EQ(pull(16, Layout::FloatStereo), AE_OK);
     EXPECT_EQ(block, (TSamples{1, 1, 2, 2, -1, -1, -1, -1}));
