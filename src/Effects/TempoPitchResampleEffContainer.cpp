@@ -174,7 +174,8 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 
 int CTempoPitchResampleEffContainer::SetProperty(Property key, int value)
 {
-    ShareLayout(key, value);
+    if (IsCallersLayout(key))
+        ForEachMember(*this, [&](IAudioEffect& member) { member.SetProperty(key, value); });
     return CAudioEffect::SetProperty(key, value);
 }
 

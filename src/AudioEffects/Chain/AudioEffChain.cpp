@@ -109,15 +109,6 @@ std::vector<IAudioEffect*> CAudioEffChain::ListMembers() const
     return members;
 }
 
-void CAudioEffChain::ShareLayout(Property key, int value)
-{
-    if (key != Property::InputLayout && key != Property::DataBufferLayout)
-        return;
-
-    for (IAudioEffect* member : m_members.Walk())
-        member->SetProperty(key, value);
-}
-
 IAudioEffect* CAudioEffChain::CreateMember(TEffectID id)
 {
     TAudioFormat format = m_format;

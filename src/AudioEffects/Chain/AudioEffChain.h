@@ -165,8 +165,11 @@ protected:
     std::vector<IAudioEffect*> ListMembers() const;
     /// Removes and releases members without parking them.
     void DiscardMembers(std::span<IAudioEffect* const> members);
-    /// Gives every member the property if it is one of the two layouts that a caller sets.
-    void ShareLayout(Property key, int value);
+    /// Whether the property is one of the two layouts that a caller sets.
+    static bool IsCallersLayout(Property key)
+    {
+        return key == Property::InputLayout || key == Property::DataBufferLayout;
+    }
 
     CMRList<IAudioEffect> m_members;
 

@@ -40,7 +40,8 @@ bool CCompoundEffChain::HasSwitchBits(uint32_t bits)
 
 int CCompoundEffChain::SetProperty(Property key, int value)
 {
-    ShareLayout(key, value);
+    if (IsCallersLayout(key))
+        ForEachMatch(*this, EffectId::Any, 0, [&](IAudioEffect& part) { part.SetProperty(key, value); });
     return CAudioEffect::SetProperty(key, value);
 }
 
