@@ -44,11 +44,16 @@ void CSource::AttachMarkers(CAsynchFillContext& context, int frames) const
 
 int CSource::Fill(CAsynchFillContext* context)
 {
-    // An empty request asks for no audio, and may come without the descriptor.
-    if (!context->fillBuffer || !context->source)
+    // An empty request asks only for the number of markers, and may come without the descriptor.
+    if (!context->source)
         return true;
 
     CSource& source = *static_cast<CSource*>(context->source->data);
+    if (!context->fillBuffer)
+    {
+        source.AttachMarkers(*context, 0);
+        return true;
+    }
     if (source.failing)
         return false;
 

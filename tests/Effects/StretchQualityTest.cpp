@@ -106,6 +106,19 @@ TEST_F(StretchQualitySlow, AToneKeepsItsPitchLevelAndSide)
         }
 }
 
+TEST_F(StretchQualitySlow, BassNotesStayInTuneWhenStronglyShortened)
+{
+    for (const char* algorithm : {"standard", "smoothed"})
+        for (const double hertz : {55.0, 110.0, 196.0})
+        {
+            const TStretch stretch{algorithm, 2, -12};
+            SCOPED_TRACE(testing::Message() << stretch << ", " << hertz << " Hz");
+            const std::vector<float> left = Channel(Play(StereoTones(hertz, 0, 4), stretch), 0, kSettled, 1.8);
+            EXPECT_NEAR(Cents(ToneFrequency(left), hertz / 2), 0, 2);
+            EXPECT_GT(LowestLevelDb(left, static_cast<int>(2 * kRate / hertz)), -0.5);
+        }
+}
+
 TEST_F(StretchQualitySlow, ASliceKeepsThePitchAndLevelOfItsTone)
 {
     for (const TStretch& stretch : Sweep("slicing"))
@@ -144,6 +157,25 @@ TEST_F(StretchQualitySlow, EachOfManyBeatsSoundsOnceAtItsStretchedTime)
             EXPECT_LT(worst, milliseconds);
         }
     }
+}
+
+TEST_F(StretchQualitySlow, LongTransitionsAtAHighRateOverrunNoBeat)
+{
+    std::vector<int64_t> beats = Rhythm(10);
+    for (int64_t& beat : beats)
+        beat *= 4;
+    host::CSource source = BurstSource(beats, true);
+    source.audio.sampleRate = 192000;
+
+    const TStereo output = Play(source, {"stretching",
+                                         0.8f,
+                                         0,
+                                         Layout::FloatStereo,
+                                         {{ParameterId::PatchedMarkers, 1}, {ParameterId::LongTransition, 1}}});
+    const std::vector<int64_t> heard = FindOnsets(Channel(output, 0, 0, 1000), 0.15f, 400);
+    ASSERT_EQ(heard.size(), beats.size());
+    for (size_t i = 0; i < beats.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(heard[i]), beats[i] / 0.8, 2);
 }
 
 TEST_F(StretchQuality, PatchedMarkersWinOverTheAudio)
@@ -252,6 +284,70 @@ TEST_F(StretchQualitySlow, ChangesDuringPlayTakeHoldSoonAndSkipNothing)
             settled = block == 25 ? heard : settled;
         }
         EXPECT_NEAR((heard - settled) / 2, tempo, 0.03);
+    }
+}
+
+TEST_F(StretchQualitySlow, SwitchingSettingsDuringPlayDoesNotClick)
+{
+    const struct
+    {
+        float pitch, quality;
+        int parameter;
+        std::vector<float> values;
+    } table[] = {
+        {3, 0, ParameterId::Quality, {0, 24}},
+        {3, 24, ParameterId::Automation, {0, 1}},
+        {0, 0, ParameterId::Pitch, {-1, 0}},
+        {0, 24, ParameterId::Pitch, {0, 3, -3}},
+        {0, 0, ParameterId::Tempo, {0.5f, 1, 3, 1}},
+        {3, 0, ParameterId::Algorithm, {AlgorithmId::Standard, AlgorithmId::Smoothed, AlgorithmId::Stretching}},
+    };
+    for (const auto& [pitch, quality, parameter, values] : table)
+    {
+        host::CSource source({StereoTones(440, 0, 10)});
+        const host::CTimeChain chain =
+            MakeChain({"standard", 0.9f, pitch, Layout::FloatStereo, {{ParameterId::Quality, quality}}});
+        host::CPlayback playback(chain.Chain(), source);
+        host::TAudio output = playback.EmptyOutput();
+        for (size_t block = 0; block < 300; ++block)
+        {
+            chain.Set(parameter, values[block / 5 % values.size()]);
+            playback.RenderBlock(output, 512);
+        }
+
+        // The tone's own steps are up to 0.037 at its highest pitch.
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0, 10)), 0.045) << "parameter " << parameter;
+    }
+}
+
+TEST_F(StretchQualitySlow, RestlessAutomationDoesNotPullTheAudioOffItsTimeLine)
+{
+    for (int step = 0; step < 80; ++step)
+        for (const int frame : {step * kRate / 5, (step + 1) * kRate / 5 - 1})
+            standIn.automation.curves[0].push_back({frame, step % 2 ? 12.0f : 0.0f});
+
+    const host::CSource source = ClockSource();
+    for (const char* algorithm : {"standard", "smoothed", "stretching"})
+    {
+        const TStretch stretch{algorithm, 0.8f, 0, Layout::FloatStereo, {{ParameterId::Automation, 1}}};
+        EXPECT_NEAR(HeardSeconds({Play(source, stretch, 20)}), 16, 0.08) << stretch;
+    }
+}
+
+TEST_F(StretchQualitySlow, SlicingAndGrainResamplingFollowAutomationAlongTheSource)
+{
+    standIn.automation.curves[0] = {{0, 0.0f}, {4 * kRate, 12.0f}};
+    for (const float algorithm : {AlgorithmId::Slicing, AlgorithmId::GrainResampling})
+    {
+        const TStretch stretch{
+            "standard", 1, 0, Layout::FloatStereo, {{ParameterId::Automation, 1}, {ParameterId::Algorithm, algorithm}}};
+        const TStereo output = Play(StereoTones(440, 0, 2), stretch);
+
+        // Both play the source faster as the pitch rises, and so climb the ramp ever faster.
+        for (const double at : {0.2, 0.5, 0.75})
+            EXPECT_NEAR(Cents(ToneFrequency(Channel(output, 0, at - 0.03, at + 0.03)), 440),
+                        -1200 * std::log2(1 - at * std::numbers::ln2 / 4), 5)
+                << stretch;
     }
 }
 

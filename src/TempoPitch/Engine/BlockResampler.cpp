@@ -2,6 +2,21 @@
 
 #include "TempoPitch/Engine/Scratch.h"
 
+#include <cmath>
+
+namespace
+{
+constexpr double kNearlyOnFrame = 0.001;
+
+/// When the ratio comes back to 1, the output usually lies between two input frames. Jumping to the next would tick,
+/// and staying would dull the sound, so this ratio, at most 4 cents from 1, brings it to just before that frame.
+double RatioOntoFrame(double time, int frames)
+{
+    constexpr double kSteepest = 0.002;
+    return 1.0 / (1.0 + std::min((std::ceil(time) - kNearlyOnFrame - time) / frames, kSteepest));
+}
+} // namespace
+
 double CBlockResampler::SetUp(double ratio, ResampleQuality quality)
 {
     const bool wantsPolyphase =
@@ -11,17 +26,47 @@ double CBlockResampler::SetUp(double ratio, ResampleQuality quality)
     m_askedRatio = ratio;
     m_wantsPolyphase = wantsPolyphase;
 
-    // A filter that is running stays at the ratio 1 too: leaving it would drop the frames it holds.
+    // A filter that is running stays at the ratio 1 too: its gain would jump on the way through.
     const bool filters = wantsPolyphase && (ratio != 1.0 || UsesPolyphase());
     const std::optional<TRatePair> rates = filters ? SetUpRatio(ratio) : std::nullopt;
     if (rates && !UsesPolyphase())
-        m_polyphase = std::make_unique<CPolyphaseResampler>();
+        StartFilter();
     else if (!rates && UsesPolyphase())
-    {
-        m_polyphase.reset();
-        m_linear.ResetPositions();
-    }
+        StopFilter();
     return m_ratio = rates ? rates->ratio : ratio;
+}
+
+void CBlockResampler::StartFilter()
+{
+    m_polyphase = std::make_unique<CPolyphaseResampler>();
+    m_polyphase->Resume(UsedInput(), m_linear.NextTime());
+}
+
+void CBlockResampler::StopFilter()
+{
+    const double time = std::exchange(m_polyphase, nullptr)->NextTime();
+    const int readAhead = std::max(static_cast<int>(-time), 0);
+    m_next -= readAhead;
+    m_linear.Resume(UsedInput(), time + readAhead);
+}
+
+std::span<const float> CBlockResampler::UsedInput()
+{
+    return ScratchFrames(m_input, m_next);
+}
+
+std::span<const float> CBlockResampler::NextInput(IFrameSource& source, int frames)
+{
+    if (m_next + frames > m_end)
+    {
+        const int dropped = std::max(m_next - kHistoryFrames, 0);
+        const std::span<float> kept = ScratchFrames(m_input, m_end);
+        std::shift_left(kept.begin(), kept.end(), 2 * dropped);
+        m_next -= dropped;
+        const int held = std::exchange(m_end, m_next + frames) - dropped;
+        source.RenderFrames(ScratchFrames(m_input, m_end).subspan(2 * held));
+    }
+    return ScratchFrames(m_input, m_next + frames).last(2 * frames);
 }
 
 template <typename TNeeded, typename TProcess>
@@ -29,41 +74,33 @@ void CBlockResampler::Pump(IFrameSource& source, std::span<float> output, TNeede
 {
     while (!output.empty())
     {
-        if (m_unused.empty())
-        {
-            const std::span<float> input = ScratchFrames(m_input, std::max(needed(FrameCount(output)), 1));
-            source.RenderFrames(input);
-            m_unused = input;
-        }
-        const TResampled done = process(m_unused, output);
-        m_unused = m_unused.subspan(2 * done.consumed);
+        const TResampled done = process(NextInput(source, needed(FrameCount(output))), output);
+        m_next += done.consumed;
         output = output.subspan(2 * done.produced);
     }
 }
 
 void CBlockResampler::PassThrough(IFrameSource& source, std::span<float> output)
 {
-    const size_t kept = std::min(m_unused.size(), output.size());
-    std::ranges::copy(m_unused.first(kept), output.begin());
-    m_unused = m_unused.subspan(kept);
-    source.RenderFrames(output.subspan(kept));
+    std::ranges::copy(NextInput(source, FrameCount(output)), output.begin());
+    m_next += FrameCount(output);
     m_linear.ResetPositions();
 }
 
 void CBlockResampler::ResampleBlock(IFrameSource& source, std::span<float> output)
 {
-    const auto pumpThrough = [&](auto& resampler) {
+    const auto pumpThrough = [&](auto& resampler, double ratio) {
         Pump(
-            source, output, [&](int frames) { return resampler.InputNeeded(frames, m_ratio); },
-            [&](std::span<const float> input, std::span<float> rest) {
-                return resampler.Process(input, rest, m_ratio);
-            });
+            source, output, [&](int frames) { return resampler.InputNeeded(frames, ratio); },
+            [&](std::span<const float> input, std::span<float> rest) { return resampler.Process(input, rest, ratio); });
     };
 
     if (UsesPolyphase())
-        pumpThrough(*m_polyphase);
+        pumpThrough(*m_polyphase, m_ratio);
     else if (Interpolates())
-        pumpThrough(m_linear);
+        pumpThrough(m_linear, m_ratio);
+    else if (std::abs(m_linear.NextTime()) > 2 * kNearlyOnFrame)
+        pumpThrough(m_linear, RatioOntoFrame(m_linear.NextTime(), FrameCount(output)));
     else
         PassThrough(source, output);
 }

@@ -16,7 +16,8 @@ protected:
     ~IFrameSource() = default;
 };
 
-/// The engine's last stage. It asks its source for as many frames as a block needs, and keeps those it has not used.
+/// The engine's last stage. It asks its source for as many frames as a block needs, and can change from one
+/// resampler to the other without a seam.
 class CBlockResampler
 {
 public:
@@ -33,7 +34,18 @@ public:
     void ResampleBlock(IFrameSource& source, std::span<float> output, std::span<const float> ratios);
 
 private:
+    /// Enough to step back over what the filter has read ahead, and to fill it again from there.
+    static constexpr int kHistoryFrames = 3 * CPolyphaseResampler::kHalfLength;
+
     bool UsesPolyphase() const { return m_polyphase != nullptr; }
+    void StartFilter();
+    void StopFilter();
+
+    /// The latest frames that a resampler has taken.
+    std::span<const float> UsedInput();
+    /// The frames after those, rendered as far as they are missing.
+    std::span<const float> NextInput(IFrameSource& source, int frames);
+
     void PassThrough(IFrameSource& source, std::span<float> output);
 
     /// Runs `process(input, rest of output)` until the output is full; `needed(frames)` is the input that those take.
@@ -46,6 +58,7 @@ private:
     CLinearResampler m_linear;
     std::unique_ptr<CPolyphaseResampler> m_polyphase;
 
-    CBuffer<float> m_input;
-    std::span<const float> m_unused;
+    CBuffer<float> m_input;      ///< It starts with a history of silence.
+    int m_next = kHistoryFrames; ///< The first frame of it that no resampler has taken.
+    int m_end = kHistoryFrames;
 };

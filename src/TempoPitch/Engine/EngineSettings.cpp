@@ -13,7 +13,6 @@ namespace
 constexpr float kSlowestTempo = 0.1f;
 constexpr float kFastestTempo = 10.0f;
 constexpr float kSlowestResampling = 1e-5f;
-constexpr float kWidestPitch = 24.0f;
 constexpr float kWidestFormant = 12.0f;
 constexpr int kHighestSampleRate = 768000;
 
@@ -51,6 +50,12 @@ template <typename TValue>
 TValue Limited(TValue value, TValue minimum, TValue maximum, TValue defaultValue)
 {
     return std::isfinite(value) ? std::clamp(value, minimum, maximum) : defaultValue;
+}
+
+/// The frames that last as long as that many do at 44.1 kHz.
+int AtSampleRate(int64_t frames, const TEnginePlan& plan)
+{
+    return static_cast<int>(frames * plan.sampleRate / GetDefaultSampleRate());
 }
 
 double ReadParameter(IStretchClient& client, int id, double minimum, double maximum, double defaultValue = 0)
@@ -176,6 +181,10 @@ std::optional<TEngineSettings> ConfigureMode(const CAsynchFillContext& context, 
     // The host's markers come with the audio, so they need no lead.
     settings.leadFrames = hasMarkers && (context.optionBits & EngineOption::PatchedMarkers) ? 0 : row->leadFrames;
     settings.mainFrames = row->mainFrames;
+
+    // Crossfades grow with the rate, and a grain must not reach beyond the beats that are known.
+    if (row->grainMode == GrainMode::Segments)
+        settings.mainFrames = std::max(row->mainFrames, AtSampleRate(row->mainFrames, settings.plan));
     settings.timeRatio = timeRatio;
     settings.pitch = context.pitch;
     settings.automated = context.optionBits & EngineOption::Automation;
@@ -190,7 +199,6 @@ int CrossfadeLength(const TEngineSettings& settings, double ratio)
 
     const TOverlapRow& row = FindOverlapRow(ratio);
     const int suited = settings.plan.grainMode == GrainMode::Segments ? row.frameLength : row.overlap;
-    const int64_t length = settings.shortTransition ? kShortTransition : suited;
-    const auto scaled = static_cast<int>(length * settings.plan.sampleRate / GetDefaultSampleRate());
+    const int scaled = AtSampleRate(settings.shortTransition ? kShortTransition : suited, settings.plan);
     return scaled < kShortestUseful ? kFarOverlap.overlap : scaled;
 }

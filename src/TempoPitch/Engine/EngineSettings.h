@@ -5,6 +5,9 @@
 
 #include <optional>
 
+/// The furthest that the engine shifts the pitch either way, in semitones.
+inline constexpr float kWidestPitch = 24.0f;
+
 /// The ways in which grains are cut and laid.
 enum class GrainMode
 {

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr float kQueryRange = 64.0f;
-constexpr double kWidestPitch = 24.0;
 /// A value below this asks for the last one to be held.
 constexpr double kHoldBelow = -200.0;
 /// A change smaller than this many semitones is not worth a new ratio.
@@ -23,8 +21,8 @@ std::optional<double> QueryAutomationValue(IStretchClient& client, int voice, in
 {
     TAutomationQuery query;
     query.position = position;
-    query.minimum = -kQueryRange;
-    query.maximum = kQueryRange;
+    query.minimum = -kWidestControl;
+    query.maximum = kWidestControl;
     query.controlId = HostControlIds[kHostControlOfVoice[voice]];
     query.component = SourceType::Object;
     client.QueryAutomation(query);
@@ -34,11 +32,17 @@ std::optional<double> QueryAutomationValue(IStretchClient& client, int voice, in
     return query.value;
 }
 
+double SmoothingWeight(double smoothingTime, double elapsedSeconds)
+{
+    // The time constants in which a one-pole filter rises from 10 % to 90 %.
+    constexpr double kRiseTime = 2.2;
+    return smoothingTime < 1e-6 ? 1.0 : std::min(elapsedSeconds * kRiseTime / std::log1p(smoothingTime), 1.0);
+}
+
 void CPitchAutomation::SetAutomationSource(IStretchClient& client, const TEngineSettings& settings)
 {
     m_client = &client;
-    const double frames = settings.plan.sampleRate * std::log1p(settings.automationSmoothing);
-    m_smoothing = frames > 2.2 ? 2.2 / frames : 1.0;
+    m_smoothing = SmoothingWeight(settings.automationSmoothing, 1.0 / settings.plan.sampleRate);
     m_tempo = settings.plan.grainMode == GrainMode::Contiguous ? std::nullopt : std::optional(1.0 / settings.timeRatio);
 }
 
@@ -52,7 +56,7 @@ void CPitchAutomation::Restart(double position)
 float CPitchAutomation::RatioAt(double position)
 {
     const double asked = QueryAutomationValue(*m_client, 0, static_cast<int64_t>(position)).value_or(0.0);
-    const double change = std::clamp(asked, -kWidestPitch, kWidestPitch) - m_value;
+    const double change = std::clamp<double>(asked, -kWidestPitch, kWidestPitch) - m_value;
     if (asked >= kHoldBelow && std::abs(change) >= kSmallestChange)
     {
         m_value += m_smoothing * change;
@@ -65,15 +69,17 @@ std::span<const float> CPitchAutomation::ReadPitchAutomation(int frames)
 {
     const std::span<float> ratios = Scratch(m_ratios, std::max(m_count, frames + kReadAheadFrames));
     for (const float used : ratios.first(m_handedOut))
-        m_stepSum -= 1.0 / used;
+    {
+        const double step = 1.0 / used;
+        m_stepSum -= step;
+        m_position += m_tempo.value_or(step);
+    }
     std::shift_left(ratios.begin(), ratios.begin() + m_count, m_handedOut);
 
     for (m_count -= m_handedOut; m_count < frames + kReadAheadFrames; ++m_count)
     {
-        ratios[m_count] = RatioAt(m_position);
-        const double step = 1.0 / ratios[m_count];
-        m_stepSum += step;
-        m_position += m_tempo.value_or(step);
+        ratios[m_count] = RatioAt(m_position + (m_tempo ? m_count * *m_tempo : m_stepSum));
+        m_stepSum += 1.0 / ratios[m_count];
     }
     m_handedOut = frames;
     return ratios.first(frames);

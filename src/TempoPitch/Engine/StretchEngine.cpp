@@ -12,6 +12,12 @@
 
 namespace
 {
+/// Under automation, the grains make up for a distance from the time line within about this many frames, by a tempo
+/// that differs by this share at most. They let the resampler's own small distance be.
+constexpr double kCatchUpFrames = 16384;
+constexpr double kLargestCatchUp = 0.25;
+constexpr double kToleratedFrames = 16;
+
 std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start)
 {
     switch (plan.grainMode)
@@ -54,14 +60,34 @@ private:
 };
 } // namespace
 
-void CStretchEngine::Start(const TEnginePlan& plan)
+void CStretchEngine::Start(const TEnginePlan& plan, int64_t position)
 {
-    m_plan = plan;
-    m_analysedEnd = m_input.PlayPosition();
-    m_automation.Restart(static_cast<double>(m_input.PlayPosition()));
+    m_analysedEnd = position;
+    m_automation.Restart(static_cast<double>(position));
     if (plan.beatDetection)
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
-    m_mode = MakeGrainMode(plan, m_grains, m_input.PlayPosition());
+    m_mode = MakeGrainMode(plan, m_grains, position);
+}
+
+CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
+{
+    THandOver handOver{m_input.PlayPosition(), {}};
+    Render(handOver.tail, m_settings, client);
+    return handOver;
+}
+
+void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan)
+{
+    Start(plan, handOver.position);
+    m_settings.plan = plan;
+    m_tail = handOver.tail;
+    m_tailPlayed = 0;
+}
+
+void CStretchEngine::FadeFromTail(std::span<float> output)
+{
+    for (size_t i = 0; i < output.size() && m_tailPlayed < m_tail.size(); ++i, ++m_tailPlayed)
+        output[i] = std::lerp(m_tail[m_tailPlayed], output[i], static_cast<float>(m_tailPlayed / 2) / kHandOverFrames);
 }
 
 void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
@@ -70,7 +96,7 @@ void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
     m_input.FillTo(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
 
     const CFrameRing& ring = m_input.Frames();
-    if (m_plan.beatDetection && ring.End() > m_analysedEnd)
+    if (settings.plan.beatDetection && ring.End() > m_analysedEnd)
         m_beatAnalysis.AnalyseBlock(ring, m_analysedEnd, static_cast<int>(ring.End() - m_analysedEnd),
                                     m_input.DataEnd().value_or(kUnknownEnd));
     m_analysedEnd = ring.End();
@@ -82,17 +108,28 @@ void CStretchEngine::RenderGrains(std::span<float> output, TGrainBlock block)
     CGrainStage(*m_mode, m_grains, block).RenderFrames(output);
 }
 
+/// Grains are laid ahead, for a pitch that is only known on average. Left alone, the errors would add up, and the
+/// audio would leave both its place and its automation.
+double CStretchEngine::AutomatedRatio(TGrainBlock block) const
+{
+    block.ratio = block.settings.timeRatio * m_automation.AverageStepRatios();
+    block.start = block.end = m_grains.Position();
+    const double ahead = (m_mode->SourceAtEnd(block) - m_automation.Position()) * block.ratio;
+    const double excess = ahead - std::clamp(ahead, -kToleratedFrames, kToleratedFrames);
+    return block.ratio / (1.0 - std::clamp(excess / kCatchUpFrames, -kLargestCatchUp, kLargestCatchUp));
+}
+
 void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 {
     const TEngineSettings& settings = block.settings;
-    const bool stretches = m_plan.grainMode != GrainMode::Contiguous;
+    const bool stretches = settings.plan.grainMode != GrainMode::Contiguous;
     const double fixedRatio = stretches ? SemitonesToResampleFactor(settings.pitch) : settings.timeRatio;
     const double ratio = m_resampler.SetUp(settings.automated ? 1.0 : fixedRatio, settings.quality);
 
     if (settings.automated)
     {
         const std::span<const float> ratios = m_automation.ReadPitchAutomation(FrameCount(output));
-        block.ratio = stretches ? settings.timeRatio * m_automation.AverageStepRatios() : 1.0;
+        block.ratio = stretches ? AutomatedRatio(block) : 1.0;
         CGrainStage stage(*m_mode, m_grains, block);
         m_resampler.ResampleBlock(stage, output, ratios);
     }
@@ -112,15 +149,18 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
 {
     if (!m_mode)
-        Start(settings.plan);
+        Start(settings.plan, m_input.PlayPosition());
+    m_settings = settings;
 
     PullAndAnalyse(settings, FrameCount(output));
     if (settings.automated)
         m_automation.SetAutomationSource(client, settings);
 
-    const TGrainBlock block{settings, client, m_automation, m_plan.beatDetection ? &m_beatAnalysis.Beats() : nullptr};
-    if (m_plan.grainMode == GrainMode::Slicing || m_plan.grainMode == GrainMode::PitchMarks)
+    const TGrainBlock block{settings, client, m_automation,
+                            settings.plan.beatDetection ? &m_beatAnalysis.Beats() : nullptr};
+    if (settings.plan.grainMode == GrainMode::Slicing || settings.plan.grainMode == GrainMode::PitchMarks)
         RenderGrains(output, block);
     else
         RenderResampled(output, block);
+    FadeFromTail(output);
 }

@@ -10,23 +10,39 @@
 /// the pitch inside their grains instead.
 class CStretchEngine
 {
+    static constexpr int kHandOverFrames = 200;
+    using TTail = std::array<float, 2 * kHandOverFrames>;
+
 public:
+    /// What an engine leaves to the one that takes its place during play.
+    struct THandOver
+    {
+        int64_t position; ///< The source frame to go on from.
+        TTail tail;       ///< What it would have played next, for the other to fade in from.
+    };
+
     explicit CStretchEngine(CInputRing& input) : m_input(input), m_grains(input) {}
 
     /// Whether the engine can render with that plan: it has none yet, or the same.
-    bool Suits(const TEnginePlan& plan) const { return !m_mode || plan == m_plan; }
+    bool Suits(const TEnginePlan& plan) const { return !m_mode || plan == m_settings.plan; }
 
     /// Fills `output` with the next stereo frames, from the input's play position on. Throws `std::bad_alloc`.
     void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
+    /// The last call to an engine that has rendered, and the first to its successor. Both throw `std::bad_alloc`.
+    THandOver HandOver(IStretchClient& client);
+    void TakeOver(const THandOver& handOver, const TEnginePlan& plan);
+
 private:
-    void Start(const TEnginePlan& plan);
+    void Start(const TEnginePlan& plan, int64_t position);
     void PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
+    double AutomatedRatio(TGrainBlock block) const;
+    void FadeFromTail(std::span<float> output);
 
     CInputRing& m_input;
-    TEnginePlan m_plan;
+    TEngineSettings m_settings; ///< Of the last block.
     std::unique_ptr<IGrainMode> m_mode;
     CGrainProcessor m_grains;
     CBlockResampler m_resampler;
@@ -34,4 +50,7 @@ private:
 
     CBeatAnalysis m_beatAnalysis;
     int64_t m_analysedEnd = 0;
+
+    TTail m_tail{};
+    size_t m_tailPlayed = m_tail.size();
 };

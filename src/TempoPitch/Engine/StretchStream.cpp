@@ -30,6 +30,7 @@ public:
     /// Produces the block and answers its number of samples. Throws `std::bad_alloc`.
     int Process()
     {
+        const CFlushSubnormals flush;
         const double timeRatio = ClampRatios(m_context);
         if (!m_context.enginesAllocated)
             Prime();
@@ -59,21 +60,34 @@ private:
 
     void EnsureEngine(const TEngineSettings& settings)
     {
-        if (m_context.engine && !m_context.engine->Suits(settings.plan))
-            m_context.engineHandle->FreeEngine();
-        if (!m_context.engine && !m_context.engineHandle->Allocate())
-            throw std::bad_alloc();
+        if (!m_context.engine)
+            AllocateEngine();
 
         m_context.engineReached = true;
         m_context.neutralBlocks = 0;
         SizeStream(m_context, settings, kLongestPiece);
         m_context.ring->Prepare(m_context.ringFrames,
                                 {&m_context, &m_client, m_shortSamples, static_cast<float>(settings.timeRatio)});
+        if (!m_context.engine->Suits(settings.plan))
+            ReplaceEngine(settings.plan);
+    }
+
+    void AllocateEngine() const
+    {
+        if (!m_context.engineHandle->Allocate())
+            throw std::bad_alloc();
+    }
+
+    void ReplaceEngine(const TEnginePlan& plan) const
+    {
+        const CStretchEngine::THandOver handOver = m_context.engine->HandOver(m_client);
+        m_context.engineHandle->FreeEngine();
+        AllocateEngine();
+        m_context.engine->TakeOver(handOver, plan);
     }
 
     void Render(const TEngineSettings& settings) const
     {
-        const CFlushSubnormals flush;
         for (int done = 0; done < m_frames; done += kLongestPiece)
         {
             const auto samples = static_cast<size_t>(2 * std::min(m_frames - done, kLongestPiece));

@@ -7,11 +7,9 @@
 
 namespace
 {
-constexpr double kWidestControl = 64;
-
 double WithinTwoOctaves(double semitones)
 {
-    while (std::abs(semitones) > 24)
+    while (std::abs(semitones) > kWidestPitch)
         semitones -= std::copysign(12.0, semitones);
     return semitones;
 }
@@ -35,7 +33,7 @@ double CChordNote::Glide(const TGrainBlock& block, double position, double elaps
 {
     const double asked = QueryAutomationValue(block.client, m_note, static_cast<int64_t>(position)).value_or(0.0);
     const double smoothing = m_note == 0 ? block.settings.automationSmoothing : 0;
-    const double weight = smoothing < 1e-6 ? 1 : std::min(elapsed * 2.2 / (std::log1p(smoothing) * 44100), 1.0);
-    m_semitones = std::lerp(m_semitones, std::clamp(asked, -kWidestControl, kWidestControl), weight);
+    const double weight = SmoothingWeight(smoothing, elapsed / block.settings.plan.sampleRate);
+    m_semitones = std::lerp(m_semitones, std::clamp<double>(asked, -kWidestControl, kWidestControl), weight);
     return m_semitones;
 }

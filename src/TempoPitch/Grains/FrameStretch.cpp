@@ -36,19 +36,33 @@ void CFrameStretch::StretchFrames(const TGrainBlock& block)
 {
     // The hop is a whole number of frames, and varies so that on average it is exact.
     const int analysisHop = static_cast<int>(std::max<int64_t>(std::llround(m_srcPos) - m_readPos, 1));
+    TSpectralStep step{analysisHop, analysisHop};
     if (std::exchange(m_running, true))
     {
-        m_readPos += analysisHop;
+        step.frames = FollowPhases(analysisHop);
+        m_readPos += step.frames;
         if (m_segmented && block.detectedBeats && TakeTransient(*block.detectedBeats, m_readPos, analysisHop))
             m_spectral.ResetHighPhases();
     }
 
     const std::span<float> samples = m_grains.ReadGrain(m_readPos, m_spectral.Length());
-    m_spectral.SpectralGrain(samples, analysisHop);
+    m_spectral.SpectralGrain(samples, step);
 
     const auto dryFrames = static_cast<size_t>(std::max<int64_t>(m_dryEnd - m_outPos, 0));
     m_grains.AddGrain(std::max(m_dryEnd, m_outPos), samples.subspan(2 * dryFrames));
     Advance(m_spectral.SynthesisHop(), block.ratio);
+}
+
+int CFrameStretch::FollowPhases(int analysisHop)
+{
+    const int steps = (analysisHop - 1) / m_spectral.LongestStep() + 1;
+    const int frames = analysisHop / steps;
+    for (int step = 1; step < steps; ++step)
+    {
+        m_readPos += frames;
+        m_spectral.FollowPhases(m_grains.ReadGrain(m_readPos, m_spectral.Length()), {frames, analysisHop});
+    }
+    return analysisHop - (steps - 1) * frames;
 }
 
 void CFrameStretch::EndFrames()

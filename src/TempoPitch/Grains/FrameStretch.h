@@ -18,6 +18,8 @@ private:
 
     void StartFrames();
     void StretchFrames(const TGrainBlock& block);
+    /// Moves the read position through a long hop in steps, all but the last. Answers the frames that are left.
+    int FollowPhases(int analysisHop);
     /// Fades the frames out, for a plain grain to take over.
     void EndFrames();
 

@@ -7,8 +7,6 @@
 
 namespace
 {
-constexpr float kResampledGain = 0.98f;
-
 /// `centre` counts from the first frame. Whatever lies beyond the two periods becomes silent.
 void ApplyRaisedCosines(std::span<float> samples, float centre, const TMarkGrain& grain, float gain)
 {

@@ -17,8 +17,6 @@ constexpr int kFadeOut = 600;
 constexpr int kFillFrames = 40000;
 /// A beat further away than this is not in sight.
 constexpr int kLongestSlice = 90000;
-
-constexpr float kResampledGain = 0.98f;
 } // namespace
 
 int64_t CSlicing::OutputAt(const TGrainBlock& block, int64_t source) const

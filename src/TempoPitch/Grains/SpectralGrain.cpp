@@ -39,11 +39,10 @@ CSpectralGrain::CSpectralGrain(int smoothing)
     : m_size(kFrameShapes[smoothing].size), m_synthesisHop(Length() / kFrameShapes[smoothing].overlaps)
 {
     const int bins = m_size / 2 + 1;
-    bool allocated =
-        m_analysisWindow.Allocate(Length()) && m_synthesisWindow.Allocate(Length()) && m_frame.Allocate(m_size + 2);
+    bool allocated = m_analysisWindow.Allocate(Length()) && m_synthesisWindow.Allocate(Length());
     for (TChannel& channel : m_channels)
-        allocated = allocated && channel.taps.Allocate(Length()) && channel.previousPhases.Allocate(bins) &&
-                    channel.accumulatedPhases.Allocate(bins);
+        allocated = allocated && channel.taps.Allocate(Length()) && channel.frame.Allocate(m_size + 2) &&
+                    channel.previousPhases.Allocate(bins) && channel.accumulatedPhases.Allocate(bins);
     if (!allocated)
         throw std::bad_alloc();
     MakeWindows();
@@ -82,25 +81,26 @@ void CSpectralGrain::ResetHighPhases()
 void CSpectralGrain::Vocode(TChannel& channel, int analysisHop)
 {
     const std::span<float> head = std::span(channel.taps).first(m_size);
-    const std::span<float> tail = std::span(channel.taps).last(m_size);
-    const std::span<float> frame = std::span(m_frame).first(m_size);
-
     SigMulInPlace(m_analysisWindow, channel.taps);
-    SigAddInPlace(tail, head);
-    std::rotate_copy(head.begin(), head.end() - m_sourceRotation, head.end(), frame.begin());
+    SigAddInPlace(std::span(channel.taps).last(m_size), head);
+    std::rotate_copy(head.begin(), head.end() - m_sourceRotation, head.end(), channel.frame.begin());
 
     const double phaseScale = static_cast<double>(m_synthesisHop) / analysisHop;
-    PhaseVocoderStep(m_frame, {channel.previousPhases, channel.accumulatedPhases}, phaseScale, m_firstFrame);
+    PhaseVocoderStep(channel.frame, {channel.previousPhases, channel.accumulatedPhases}, phaseScale, m_firstFrame);
+}
 
-    std::rotate_copy(frame.begin(), frame.begin() + m_outputRotation, frame.end(), head.begin());
-    std::ranges::copy(head, tail.begin());
+void CSpectralGrain::Unfold(TChannel& channel)
+{
+    const std::span<const float> frame = std::span(channel.frame).first(m_size);
+    const auto middle =
+        std::rotate_copy(frame.begin(), frame.begin() + m_outputRotation, frame.end(), channel.taps.begin());
+    std::copy(channel.taps.begin(), middle, middle);
     SigMulInPlace(m_synthesisWindow, channel.taps);
 }
 
-void CSpectralGrain::SpectralGrain(std::span<float> samples, int analysisHop)
+void CSpectralGrain::FollowPhases(std::span<const float> samples, TSpectralStep step)
 {
-    m_sourceRotation = m_firstFrame ? 0 : (m_sourceRotation + analysisHop) % m_size;
-    m_outputRotation = m_firstFrame ? 0 : (m_outputRotation + m_synthesisHop) % m_size;
+    m_sourceRotation = m_firstFrame ? 0 : (m_sourceRotation + step.frames) % m_size;
 
     const int length = Length();
     float* mid = m_channels[0].taps.data();
@@ -112,9 +112,19 @@ void CSpectralGrain::SpectralGrain(std::span<float> samples, int analysisHop)
     }
 
     for (TChannel& channel : m_channels)
-        Vocode(channel, analysisHop);
-    m_firstFrame = false;
+        Vocode(channel, step.analysisHop);
+}
 
+void CSpectralGrain::SpectralGrain(std::span<float> samples, TSpectralStep step)
+{
+    FollowPhases(samples, step);
+    m_outputRotation = std::exchange(m_firstFrame, false) ? 0 : (m_outputRotation + m_synthesisHop) % m_size;
+    for (TChannel& channel : m_channels)
+        Unfold(channel);
+
+    const int length = Length();
+    const float* mid = m_channels[0].taps.data();
+    const float* side = m_channels[1].taps.data();
     for (int i = 0; i < length; ++i)
     {
         samples[2 * i] = mid[i] + side[i];

@@ -4,6 +4,13 @@
 
 #include <array>
 
+/// How far a grain was read after the last, and the analysis hop which that is all or a part of.
+struct TSpectralStep
+{
+    int frames;
+    int analysisHop;
+};
+
 /// The phase vocoder's view of a run of grains: each is windowed and folded into one frame, has its phases advanced by
 /// the synthesis hop instead of the analysis hop, and is unfolded and windowed again. Mid and side go separately.
 class CSpectralGrain
@@ -17,31 +24,38 @@ public:
     int Centre() const { return m_size - 1; }
     int SynthesisHop() const { return m_synthesisHop; }
 
+    /// Over more frames than these a phase can turn so far that its frequency is mistaken for another.
+    int LongestStep() const { return 3 * m_synthesisHop / 2; }
+
     /// Begins a new run. Its first grain comes back with the phases it has.
     void Restart();
 
     /// Lets a transient through: the phases of all but the lowest bins start anew.
     void ResetHighPhases();
 
-    /// Works on the next grain in place. It was read `analysisHop` frames after the last.
-    void SpectralGrain(std::span<float> samples, int analysisHop);
+    /// Takes note of the phases of a grain that lies between two that are played.
+    void FollowPhases(std::span<const float> samples, TSpectralStep step);
+
+    /// Works on the next grain in place.
+    void SpectralGrain(std::span<float> samples, TSpectralStep step);
 
 private:
     struct TChannel
     {
         CBuffer<float> taps; ///< A grain's length.
+        CBuffer<float> frame;
         CBuffer<float> previousPhases;
         CBuffer<float> accumulatedPhases;
     };
 
     void MakeWindows();
     void Vocode(TChannel& channel, int analysisHop);
+    void Unfold(TChannel& channel);
 
     int m_size;
     int m_synthesisHop;
     CBuffer<float> m_analysisWindow;
     CBuffer<float> m_synthesisWindow;
-    CBuffer<float> m_frame;
     std::array<TChannel, 2> m_channels;
 
     bool m_firstFrame = true;

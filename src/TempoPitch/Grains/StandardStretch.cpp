@@ -2,8 +2,10 @@
 
 #include "TempoPitch/Engine/Scratch.h"
 #include "TempoPitch/Signal/Correlation.h"
+#include "TempoPitch/Signal/Vector.h"
 
 #include <bit>
+#include <cfloat>
 #include <cmath>
 
 namespace
@@ -28,6 +30,18 @@ constexpr int kSearchSlack = 300;
 constexpr int kBeatGuard = 200;
 
 constexpr unsigned kLongestCorrelation = 32768;
+
+/// How far the lag that the correlation finds may yet be moved.
+int RefinementReach(int overlap)
+{
+    return overlap / 16;
+}
+
+/// Grows with the likeness of two windows, whatever the level of the second.
+float Likeness(std::span<const float> first, std::span<const float> second)
+{
+    return SigDot(first, second) / std::sqrt(SigDot(second, second) + FLT_MIN);
+}
 
 /// A grain of up to this many frames is laid whole.
 int LongestGrain(int overlap)
@@ -94,8 +108,9 @@ void CStandardStretch::ScheduleGrain(int hop, int overlap, double ratio)
 
     const int64_t tail = m_readPos;
     const int64_t nominal = tail - m_lag + (ratio > 1.0 ? -overlap : overlap);
-    const int64_t candidate = std::max(nominal, m_start + kBeatGuard + overlap / 2);
+    const int64_t candidate = std::max(nominal, m_start + kBeatGuard + overlap / 2 + RefinementReach(overlap));
     m_readPos = candidate + FindCorrelationLag(tail, candidate, overlap);
+    m_readPos += RefineLag(tail, m_readPos, overlap);
     m_lag = static_cast<int>(m_readPos - nominal);
 }
 
@@ -116,4 +131,27 @@ int CStandardStretch::FindCorrelationLag(int64_t tail, int64_t candidate, int fr
     const std::span<float> played = LoadWindow(m_windowA, tail, correlation.count, correlation.size);
     const std::span<float> next = LoadWindow(m_windowB, candidate, correlation.count, correlation.size);
     return CorrelateStereo(next, played, correlation);
+}
+
+/// Two windows overlap less the further they are shifted, which draws the correlation's peak towards lag 0. For a bass
+/// note that is many frames at each splice, and puts it out of tune. Here whole windows are compared, uphill.
+int CStandardStretch::RefineLag(int64_t tail, int64_t candidate, int frames)
+{
+    const int reach = RefinementReach(frames);
+    const int widened = frames + 2 * reach;
+    const std::span<const float> played = LoadWindow(m_windowA, tail, frames, frames).first(frames);
+    const std::span<const float> next = LoadWindow(m_windowB, candidate - reach, widened, widened);
+    const auto likenessAt = [&](int lag) { return Likeness(played, next.subspan(reach + lag, frames)); };
+
+    int lag = 0;
+    float best = likenessAt(0);
+    for (const int step : {1, -1})
+        for (; std::abs(lag + step) <= reach; lag += step)
+        {
+            const float likeness = likenessAt(lag + step);
+            if (likeness <= best)
+                break;
+            best = likeness;
+        }
+    return lag;
 }

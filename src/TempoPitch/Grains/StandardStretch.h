@@ -25,6 +25,9 @@ private:
 
     /// How far from `candidate` the source is most like the frames at `tail`.
     int FindCorrelationLag(int64_t tail, int64_t candidate, int frames);
+    /// The same to the frame, for a candidate that is nearly right.
+    int RefineLag(int64_t tail, int64_t candidate, int frames);
+    /// The mean of both channels, followed by zeros for a transform of `size` points.
     std::span<float> LoadWindow(CBuffer<float>& window, int64_t position, int frames, int size);
 
     CBuffer<float> m_windowA;

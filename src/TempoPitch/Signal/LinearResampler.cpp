@@ -44,6 +44,12 @@ TResampled CLinearResampler::Process(std::span<const float> input, std::span<flo
                        [ratios](int frame) { return ratios[frame] >= kMinResampleRatio ? 1.0 / ratios[frame] : 1.0; });
 }
 
+void CLinearResampler::Resume(std::span<const float> history, double time)
+{
+    std::ranges::copy(history.last(2), m_previous.begin());
+    m_time = time;
+}
+
 int CLinearResampler::InputNeeded(int outputFrames, double ratio) const
 {
     return InputUpTo(m_time, outputFrames, ratio) + 1;

@@ -74,6 +74,13 @@ void CPolyphaseResampler::Reset()
     m_time = kHalfLength;
 }
 
+void CPolyphaseResampler::Resume(std::span<const float> history, double time)
+{
+    m_fill = 0;
+    m_time = 0;
+    m_time = Absorb(history.last(2 * (kHalfLength + 1))) + time;
+}
+
 TResampled CPolyphaseResampler::Process(std::span<const float> input, std::span<float> output, double ratio)
 {
     if (!(ratio >= kMinResampleRatio))

@@ -29,6 +29,11 @@ public:
     /// Puts the next output frame on the next input frame.
     void ResetPositions() { m_time = 0; }
 
+    /// Where the next output frame lies, in input frames from the next input frame.
+    double NextTime() const { return m_time; }
+    /// Takes over a stream: `history` ends with the frame before the next input frame, and `time` is above -1.
+    void Resume(std::span<const float> history, double time);
+
     TResampled Process(std::span<const float> input, std::span<float> output, double ratio);
     /// With a ratio for each output frame, which says how far on the next one lies. Makes no more frames than that.
     TResampled Process(std::span<const float> input, std::span<float> output, std::span<const float> ratios);
@@ -55,6 +60,12 @@ public:
 
     /// Forgets the stream.
     void Reset();
+
+    /// Where the next output frame lies, in input frames from the next input frame: about `kHalfLength` before it.
+    double NextTime() const { return m_time - m_fill; }
+    /// Takes over a stream: `history` holds more than `kHalfLength` frames and ends before the next input frame, and
+    /// `time` is above -1.
+    void Resume(std::span<const float> history, double time);
 
     /// Each new ratio below 1 rebuilds the filter, which takes about as long as 2,000 output frames.
     TResampled Process(std::span<const float> input, std::span<float> output, double ratio);
