@@ -1,35 +1,38 @@
 #include "Support/Stereo.h"
 
+#include "Support/Signals.h"
+
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <random>
 
 TStereo StereoTones(double leftHertz, double rightHertz, double seconds, int rate)
 {
     const auto frames = static_cast<size_t>(seconds * rate);
-    const double step = 2.0 * std::numbers::pi / rate;
     TStereo samples(2 * frames);
     for (size_t i = 0; i < frames; ++i)
     {
-        samples[2 * i] = static_cast<float>(0.5 * std::sin(step * leftHertz * static_cast<double>(i)));
-        samples[2 * i + 1] = static_cast<float>(0.5 * std::sin(step * rightHertz * static_cast<double>(i)));
+        samples[2 * i] = static_cast<float>(0.5 * SineAt(leftHertz / rate, static_cast<double>(i)));
+        samples[2 * i + 1] = static_cast<float>(0.5 * SineAt(rightHertz / rate, static_cast<double>(i)));
     }
     return samples;
 }
 
-TStereo StereoBursts(std::span<const int64_t> starts, int64_t frames)
+TStereo StereoBursts(std::span<const int64_t> starts, int64_t frames, const TBurst& burst)
 {
-    constexpr int kLength = 1300;
-    std::mt19937 random(1);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
+    constexpr int kClickFrames = 8;
+    const std::vector<float> noise = WhiteNoise(starts.size() * burst.length);
+    auto wave = [&, next = noise.begin()](int frame) mutable {
+        if (burst.frequency > 0)
+            return static_cast<float>(SineAt(burst.frequency, frame));
+        return frame < kClickFrames ? 1.0f : *next++;
+    };
 
     TStereo samples(static_cast<size_t>(2 * frames));
     for (const int64_t start : starts)
-        for (int i = 0; i < kLength && start + i < frames; ++i)
+        for (int i = 0; i < burst.length && start + i < frames; ++i)
         {
             const auto index = static_cast<size_t>(2 * (start + i));
-            samples[index] = samples[index + 1] = 0.5f * std::exp(-i / 250.0f) * (i < 8 ? 1.0f : noise(random));
+            samples[index] = samples[index + 1] = burst.peak * std::exp(-i / burst.decay) * wave(i);
         }
     return samples;
 }

@@ -11,8 +11,17 @@ using TStereo = std::vector<float>;
 /// A sine at half scale in each channel; a frequency of 0 leaves the channel silent.
 TStereo StereoTones(double leftHertz, double rightHertz, double seconds, int rate = 44100);
 
-/// Noise bursts that start at once and die away within 30 ms, at the given frames, over silence.
-TStereo StereoBursts(std::span<const int64_t> starts, int64_t frames);
+/// A sound that starts at once and dies away: as it stands, a click and noise that are gone within 30 ms.
+struct TBurst
+{
+    float peak = 0.5f;
+    float decay = 250;    ///< The frames in which it falls by a factor of e.
+    int length = 1300;    ///< In frames.
+    double frequency = 0; ///< Of a tone in place of the noise, in cycles a frame.
+};
+
+/// Bursts at the given frames, over silence.
+TStereo StereoBursts(std::span<const int64_t> starts, int64_t frames, const TBurst& burst = {});
 
 /// One channel from one time to another, in seconds.
 std::vector<float> Channel(std::span<const float> stereo, int channel, double from, double to, int rate = 44100);

@@ -1,6 +1,7 @@
 #include "TempoPitch/Beat/BeatAnalysis.h"
 
-#include <emmintrin.h>
+#include "Base/Samples.h"
+#include "TempoPitch/Signal/Simd.h"
 
 namespace
 {
@@ -19,19 +20,16 @@ constexpr int kIntervalWhenMeasured = 100;
 /// The highest level among `frames` frames, at most a sub-window's.
 int PeakLevel(const CFrameRing& ring, int64_t position, int frames)
 {
-    alignas(16) std::array<float, 2 * kSubWindowFrames + 2> samples;
+    std::array<float, 2 * kSubWindowFrames> samples;
     ring.Read(position, std::span(samples).first(2 * frames));
-    samples[2 * frames] = samples[2 * frames + 1] = 0.0f;
 
-    // Two frames at a time.
-    __m128 peak = _mm_setzero_ps();
-    for (int index = 0; index < 2 * frames; index += 4)
-    {
-        const __m128 magnitudes = _mm_andnot_ps(_mm_set1_ps(-0.0f), _mm_load_ps(&samples[index]));
-        const __m128 otherChannel = _mm_shuffle_ps(magnitudes, magnitudes, _MM_SHUFFLE(2, 3, 0, 1));
-        peak = _mm_max_ps(peak, _mm_add_ps(magnitudes, otherChannel));
-    }
-    const float highest = _mm_cvtss_f32(_mm_max_ps(peak, _mm_movehl_ps(peak, peak)));
+    TQuad peaks{};
+    simd::ForEachQuad(frames, [&](size_t frame, size_t available) {
+        const auto [left, right] = simd::LoadComplex(&samples[2 * frame], available);
+        const TQuad levels = simd::Abs(left) + simd::Abs(right);
+        peaks = levels > peaks ? levels : peaks;
+    });
+    const float highest = std::max({peaks[0], peaks[1], peaks[2], peaks[3]});
     return static_cast<int>(std::min(highest * kShortScale, kHighestLevel));
 }
 } // namespace

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 /// The position of the end of a stream whose end is not known.
-inline constexpr int64_t kUnknownEnd = 800'000'000;
+inline constexpr int64_t kUnknownEnd = INT64_MAX;
 
 /// What a marker is, and what has been done with it.
 namespace MarkerFlag

@@ -61,7 +61,6 @@ public:
     void Init(MarkerMode mode, int64_t startPosition, int sampleRate, FavouredSound favoured = FavouredSound::Any);
     void Release();
     bool IsReady() const { return m_ready; }
-    MarkerMode Mode() const { return m_mode; }
 
     /// A new marker, behind others of the same position. Null in the emitted past and when memory is exhausted.
     TMarkerNode* Insert(int64_t position, uint32_t flags);

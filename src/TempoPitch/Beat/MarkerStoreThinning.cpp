@@ -6,19 +6,25 @@ using namespace MarkerFlag;
 
 namespace
 {
-/// Of two markers in conflict the heavier stays.
+// Of two markers in conflict the heavier stays.
+constexpr int kFixedWeight = 100000;
+constexpr int kProtectedWeight = 100;
+constexpr int kTransientWeight = 10;
+constexpr int kBeatWeight = 5;
+constexpr int kWeightOfBand = 2;
+
 int ConflictWeight(const TMarkerNode& marker)
 {
     if (marker.Has(Fixed))
-        return 100000;
+        return kFixedWeight;
     if (marker.Has(Grid))
         return 0;
 
-    int weight = marker.Has(Protected) ? 100 : 0;
+    int weight = marker.Has(Protected) ? kProtectedWeight : 0;
     if (marker.Has(Transient))
-        weight += 10 + 2 * std::popcount(marker.bands);
+        weight += kTransientWeight + kWeightOfBand * std::popcount(marker.bands);
     if (marker.Has(Beat))
-        weight += 5 + std::max(marker.sound.level, 0) + std::max(marker.sound.zeroClass, 0);
+        weight += kBeatWeight + std::max(marker.sound.level, 0) + std::max(marker.sound.zeroClass, 0);
     return weight;
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "TempoPitch/Beat/Onset.h"
 
+#include "Base/Samples.h"
+
 #include <cmath>
 #include <optional>
 
@@ -13,6 +15,12 @@ constexpr int kGentleRise = 500;
 constexpr int kQuietLevel = 1250;
 constexpr int kLoudLevel = 2500;
 constexpr int kQuietRunOfGap = 3;
+
+// A drop is a deep fall, a lesser fall to a faint level, or any step to silence.
+constexpr int kDeepFall = 4000;
+constexpr int kLesserFall = 1300;
+constexpr int kFaintLevel = 400;
+constexpr int kSilentLevel = 50;
 
 constexpr int kZeroCrossingReach = 450;
 /// A crossing with less than this before it may be noise, and the search goes on.
@@ -46,7 +54,7 @@ std::optional<int> BestRise(const CSubWindowPeaks& peaks, int leastRise, TScore 
 /// Whether the level, followed backwards, falls away from `later` to `level`.
 bool IsDrop(int later, int level)
 {
-    return later - level > 4000 || (level < 400 && later - level > 1300) || level < 50;
+    return later - level > (level < kFaintLevel ? kLesserFall : kDeepFall) || level < kSilentLevel;
 }
 
 /// Going back from a loud sub-window to the first quiet gap: the sub-window after the first drop on the way.

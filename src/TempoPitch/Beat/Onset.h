@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Base/Samples.h"
 /// What the beat analysis does once it has seen the level jump. Levels are sums of both channels' magnitudes on the
 /// 16-bit scale.
 

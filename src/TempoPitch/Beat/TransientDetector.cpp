@@ -1,5 +1,6 @@
 #include "TempoPitch/Beat/TransientDetector.h"
 
+#include "Base/Samples.h"
 #include "TempoPitch/Signal/RealFft.h"
 #include "TempoPitch/Signal/Vector.h"
 #include "TempoPitch/Signal/Window.h"
@@ -16,16 +17,19 @@ constexpr int kHop = 1024;
 /// From the start of a frame to where its onset is placed.
 constexpr int kOnsetOffset = 2 * kHop - 100;
 
-constexpr int kDefaultRate = 44100;
 constexpr std::array<int, kTransientBands + 1> kBandEdgesHz{50, 125, 320, 620, 1200, 2450, 5000};
 /// These have too few bins for their rises to be compared with each other.
 constexpr int kLowBands = 2;
+constexpr double kLowBandWeight = 0.4;
 
 /// The slope of each bin's level, from the newest spectrum back.
 constexpr std::array kDifferenceTaps{0.5f, 1.0f, -1.0f, -0.5f};
 constexpr float kRisingDecibels = 1.0f;
 constexpr float kLeastMagnitude = 1e-10f;
 constexpr float kLeastBandPower = 0.1f;
+constexpr double kLeastEnergy = 1.0;
+/// Of the energy of the frame before.
+constexpr double kLeastEnergyShare = 0.8;
 
 constexpr TSoundMeasure kTransientSound{.level = 3, .zeroClass = 3};
 
@@ -41,7 +45,7 @@ bool IsOnset(const TFrameScore& before, const TFrameScore& frame, const TFrameSc
 {
     const bool peaks = frame.score > 0.0 && frame.score >= before.score && frame.score > after.score;
     const bool falling = before.energy > frame.energy && frame.energy > after.energy;
-    return peaks && frame.energy >= 1.0 && frame.energy > 0.8 * before.energy && !falling;
+    return peaks && frame.energy >= kLeastEnergy && frame.energy > kLeastEnergyShare * before.energy && !falling;
 }
 } // namespace
 
@@ -176,7 +180,7 @@ void CTransientDetector::CState::ScoreBand(int band, TFrameScore& frame) const
 
     if (votes > 0.0)
         frame.bands |= 1u << band;
-    frame.score += (band < kLowBands ? 0.4 * growing : votes) / (m_bandEdges[band + 1] - m_bandEdges[band]);
+    frame.score += (band < kLowBands ? kLowBandWeight * growing : votes) / (m_bandEdges[band + 1] - m_bandEdges[band]);
 }
 
 uint32_t CTransientDetector::CState::PickOnset(double totalEnergy)
@@ -198,7 +202,7 @@ CTransientDetector::~CTransientDetector() = default;
 void CTransientDetector::Init(int sampleRate)
 {
     m_state.reset(new (std::nothrow) CState);
-    if (m_state && !m_state->Init(sampleRate < 1 ? kDefaultRate : sampleRate))
+    if (m_state && !m_state->Init(sampleRate < 1 ? GetDefaultSampleRate() : sampleRate))
         Release();
 }
 

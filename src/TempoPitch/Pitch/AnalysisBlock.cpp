@@ -1,9 +1,6 @@
 #include "TempoPitch/Pitch/AnalysisBlock.h"
 
-namespace
-{
-constexpr int kDefaultSampleRate = 44100;
-} // namespace
+#include "Base/Samples.h"
 
 bool CPitchMarkReader::Seek(TPitchMarkCursor& cursor, const CAnalysisBlockStore& store, double time)
 {
@@ -31,7 +28,7 @@ bool CPitchMarkReader::Seek(TPitchMarkCursor& cursor, const CAnalysisBlockStore&
 bool SetUpAnalysis(TAnalysisBlock& block, TAnalysisSettings settings)
 {
     if (settings.sampleRate == 0)
-        settings.sampleRate = kDefaultSampleRate;
+        settings.sampleRate = GetDefaultSampleRate();
 
     block.store.Init(settings);
     return block.detector.Init(settings.sampleRate, block.store.Options());

@@ -10,6 +10,15 @@ namespace
 constexpr int kSettledFrames = 10;
 constexpr int kHintBinLimit = 2000;
 
+// A fundamental between these multiples of the last one counts as the same.
+constexpr double kNearBelow = 0.9;
+constexpr double kNearAbove = 1.1;
+
+// How far a much stronger bin may draw the voted one, as a share of that, and what is much.
+constexpr double kWideReach = 0.6;
+constexpr double kNarrowReach = 0.2;
+constexpr double kMuchStronger = 30;
+
 /// Zeroes the floats from `begin` up to `end`, as far as there are any.
 void Clear(std::span<float> spectrum, int begin, int end)
 {
@@ -73,7 +82,7 @@ CFundamentalSearch::TFinding CFundamentalSearch::FindFundamental(std::span<float
 
     const TBand band = ChooseBand(peaks, hintHertz > 0 ? static_cast<int>(hintHertz / m_binHertz + 1.5f) : 0);
     const float bandwidth = KeepBand(frame, band);
-    if (m_bin < 0.9 * previousBin || m_bin > 1.1 * previousBin)
+    if (m_bin < kNearBelow * previousBin || m_bin > kNearAbove * previousBin)
         m_stability = 0;
     return {totalPower, band.power, bandwidth};
 }
@@ -108,7 +117,8 @@ int CFundamentalSearch::ExpectedBin() const
         return -1;
 
     const int halfBins = 2 * (m_bin - 1);
-    return StrongestBin(m_power, HalfUp(std::floor(0.9 * halfBins)), HalfUp(std::floor(1.1 * halfBins)) - 1);
+    return StrongestBin(m_power, HalfUp(std::floor(kNearBelow * halfBins)),
+                        HalfUp(std::floor(kNearAbove * halfBins)) - 1);
 }
 
 /// The first of several peaks that lies near the last fundamental, which adds to the stability; else the lowest.
@@ -116,7 +126,7 @@ const TSpectralPeak& CFundamentalSearch::ContinuingPeak(const TPeakTable& peaks)
 {
     for (const TSpectralPeak& peak : peaks.Found())
     {
-        if (peaks.count > 1 && 0.9 * peak.bin < m_bin && m_bin < 1.1 * peak.bin)
+        if (peaks.count > 1 && kNearBelow * peak.bin < m_bin && m_bin < kNearAbove * peak.bin)
         {
             m_stability = std::min(m_stability + 1, kSettledFrames);
             return peak;
@@ -140,8 +150,9 @@ CFundamentalSearch::TBand CFundamentalSearch::ChooseBand(const TPeakTable& peaks
     else
     {
         int bin = VoteForFundamental(peaks);
+        const double reach = m_options & PitchOption::OnCrossings ? kNarrowReach : kWideReach;
         if (!hintApplies(bin))
-            bin = RefineFundamental(m_power, bin, m_options & PitchOption::OnCrossings ? 0.2 : 0.6, 30);
+            bin = RefineFundamental(m_power, bin, reach, kMuchStronger);
         else if (hintBin < kHintBinLimit)
             bin = hintBin;
 

@@ -1,13 +1,13 @@
 #include "TempoPitch/Pitch/InputGain.h"
 
+#include "Base/Samples.h"
 #include "TempoPitch/Pitch/AnalysisBlockStore.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float kFullScale = 32768;
-constexpr float kLoudSample = kFullScale / 10;
+constexpr float kLoudSample = kShortScale / 10;
 constexpr float kTargetRms = 1084.0613f;
 constexpr float kKneeLevel = 60.959f;         // -54.6 dBFS
 constexpr float kUnityGainLevel = 3.4281030f; // -79.6 dBFS: from here to the knee, the gain grows with the level
@@ -16,7 +16,7 @@ constexpr float kNegligible = 1e-10f;
 float GateLevel(uint32_t options)
 {
     const double decibels = options & PitchOption::MedianPeriod ? -75 : -79.607925;
-    return static_cast<float>(std::pow(10, decibels / 20) * 32767);
+    return static_cast<float>(std::pow(10, decibels / 20) * INT16_MAX);
 }
 
 float SmoothingCoefficient(int sampleRate, double slowness)
@@ -55,7 +55,7 @@ void CInputGain::ApplyInputGain(std::span<float> samples)
         const float speed = target > m_target ? m_rise : m_fall;
         m_target = target;
         m_gain = FlushedToZero((1 - speed) * m_gain + speed * target);
-        sample = std::clamp(sample * m_gain, -kFullScale, kFullScale);
+        sample = std::clamp(sample * m_gain, -kShortScale, kShortScale);
     }
 }
 

@@ -15,7 +15,7 @@ bool CInstFreqTracker::Init(int length, double sampleRate)
 {
     m_sampleRate = sampleRate;
     m_phase = m_hertz = 0;
-    return m_fft.Init(length) == SigStatus::Ok && m_quadrature.Allocate(length + 2) && m_analytic.Allocate(length + 2);
+    return m_fft.Init(length) == SigStatus::Ok && m_quadrature.Allocate(length + 2) && m_analytic.Allocate(2 * length);
 }
 
 void CInstFreqTracker::Release()
@@ -30,8 +30,7 @@ void CInstFreqTracker::Process(std::span<float> spectrum, int count, float hintH
     Synthesise(spectrum.first(count), hintHertz > 0 ? hintHertz : MeasureHertz(spectrum));
 }
 
-/// The mean speed of the analytic signal's phase over the central half of the frame.
-double CInstFreqTracker::MeasureHertz(std::span<float> spectrum)
+std::span<const float> CInstFreqTracker::MeasurePhases(std::span<float> spectrum, int first, int count)
 {
     const int length = m_fft.Length();
     for (int i = 0; i < length; i += 2)
@@ -43,14 +42,21 @@ double CInstFreqTracker::MeasureHertz(std::span<float> spectrum)
     m_fft.InverseInPlace(m_quadrature, length);
     m_fft.InverseInPlace(spectrum, length);
 
-    const int steps = length / 2;
-    for (int i = 0; i <= steps; ++i)
+    for (int i = 0; i < count; ++i)
     {
-        m_analytic[2 * i] = spectrum[length / 4 + i];
-        m_analytic[2 * i + 1] = m_quadrature[length / 4 + i];
+        m_analytic[2 * i] = spectrum[first + i];
+        m_analytic[2 * i + 1] = m_quadrature[first + i];
     }
-    const std::span<float> phases = std::span(m_quadrature).first(steps + 1);
+    const std::span<float> phases = std::span(m_quadrature).first(count);
     SigPhase(m_analytic, phases);
+    return phases;
+}
+
+/// The mean speed of the analytic signal's phase over the central half of the frame.
+double CInstFreqTracker::MeasureHertz(std::span<float> spectrum)
+{
+    const int steps = m_fft.Length() / 2;
+    const std::span<const float> phases = MeasurePhases(spectrum, steps / 2, steps + 1);
 
     constexpr float kHalfTurn = std::numbers::pi_v<float>;
     int turns = 0;

@@ -15,6 +15,10 @@ public:
     /// frame's frequency. A positive hint is taken for that frequency without measuring.
     void Process(std::span<float> spectrum, int count, float hintHertz);
 
+    /// The phases of `count` samples, from `first` on, of the analytic signal of a frame's packed spectrum, which is
+    /// overwritten. They last until the next call.
+    std::span<const float> MeasurePhases(std::span<float> spectrum, int first, int count);
+
 private:
     double MeasureHertz(std::span<float> spectrum);
     void Synthesise(std::span<float> tone, double hertz);

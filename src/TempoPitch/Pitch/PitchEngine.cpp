@@ -1,5 +1,6 @@
 #include "TempoPitch/Pitch/PitchEngine.h"
 
+#include "Base/Samples.h"
 #include "TempoPitch/Pitch/FundamentalFilter.h"
 #include "TempoPitch/Pitch/InputGain.h"
 #include "TempoPitch/Pitch/MarkScanner.h"
@@ -17,13 +18,12 @@ constexpr int kLowestRate = 1000;
 constexpr int kHighestRate = 768000;
 
 constexpr int kOfflineQueueSamples = 170000;
-constexpr float kFullScale = 32768;
 
 /// Keeps powers and their sums finite and clear of the slow subnormal range.
 float Tame(float sample)
 {
     constexpr float kFaintest = 1e-6f;
-    constexpr float kLoudest = 256 * kFullScale;
+    constexpr float kLoudest = 256 * kShortScale;
     return std::abs(sample) > kFaintest ? std::clamp(sample, -kLoudest, kLoudest) : 0;
 }
 } // namespace
@@ -184,6 +184,6 @@ void CPitchEngine::Process(const CFrameRing& ring, int64_t position, int frames,
     if (!m_run)
         return;
 
-    m_run->Process(frames, 2, kFullScale, basePosition, store,
+    m_run->Process(frames, 2, kShortScale, basePosition, store,
                    [&](int done, std::span<float> piece) { ring.Read(position + done, piece); });
 }

@@ -8,6 +8,11 @@
 
 namespace
 {
+/// The share of the total power that must have been gathered at the first peak.
+constexpr float kFirstPeakShare = 0.002f;
+/// A later peak that is no sinusoid needs more than this share of the power of the peak before.
+constexpr float kNoisyPeakShare = 0.4f;
+
 std::complex<float> BinOf(std::span<const float> spectrum, int bin)
 {
     return {spectrum[2 * bin], spectrum[2 * bin + 1]};
@@ -26,7 +31,7 @@ class CPeakWalk
 {
 public:
     explicit CPeakWalk(const TPeakSearch& search)
-        : m_search(search), m_expectedBin(search.expectedBin), m_threshold(0.002f * search.totalPower)
+        : m_search(search), m_expectedBin(search.expectedBin), m_threshold(kFirstPeakShare * search.totalPower)
     {
     }
 
@@ -121,10 +126,12 @@ TPeakTable FindLowestPeaks(const TPeakSearch& search)
     while (table.count < std::ssize(table.entries) && walk.Advance())
     {
         const TSpectralPeak peak = walk.Peak();
-        if (table.count > 0 && peak.power <= 0.4f * table.Found().back().power && !IsSinusoid(search, peak.bin))
+        const bool weak = table.count > 0 && peak.power <= kNoisyPeakShare * table.Found().back().power;
+        if (weak && !IsSinusoid(search, peak.bin))
             continue;
 
         table.entries[table.count++] = peak;
+        // A thirtieth of the power at the second peak, and a twentieth at the third.
         walk.SetThreshold(search.totalPower / static_cast<float>((4 - table.count) * 10));
     }
     return table;

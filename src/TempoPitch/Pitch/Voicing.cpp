@@ -1,23 +1,32 @@
 #include "TempoPitch/Pitch/Voicing.h"
 
+#include "Base/Samples.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr float kFullScale = 32768;
 constexpr int kVoters = 7;
 constexpr float kCrossingWeight = 0.35f;
 
 bool BecomesVoiced(const TPeriodShape& shape)
 {
-    return shape.crossingRate * kCrossingWeight < shape.rms && shape.peakRate < 0.4f && shape.rms > 0.02f;
+    constexpr float kNoisyPeakRate = 0.4f;
+    constexpr float kFaintRms = 0.02f;
+    return shape.crossingRate * kCrossingWeight < shape.rms && shape.peakRate < kNoisyPeakRate && shape.rms > kFaintRms;
 }
 
 bool StaysVoiced(const TPeriodShape& shape, double unsteadiness)
 {
-    const bool faintAndUnsteady = unsteadiness > 0.1 && shape.rms < 0.1f;
-    return unsteadiness * 0.9 + shape.crossingRate * kCrossingWeight < shape.rms * 10 && shape.peakRate < 0.8f &&
-           !faintAndUnsteady;
+    constexpr float kNoisyPeakRate = 0.8f;
+    constexpr float kFaintRms = 0.1f;
+    constexpr double kUnsteady = 0.1;
+    constexpr double kUnsteadinessWeight = 0.9;
+    constexpr float kLevelWeight = 10;
+
+    const double noisiness = unsteadiness * kUnsteadinessWeight + shape.crossingRate * kCrossingWeight;
+    const bool faintAndUnsteady = unsteadiness > kUnsteady && shape.rms < kFaintRms;
+    return noisiness < shape.rms * kLevelWeight && shape.peakRate < kNoisyPeakRate && !faintAndUnsteady;
 }
 } // namespace
 
@@ -44,8 +53,8 @@ TPeriodShape MeasurePeriod(const CMonoRing& input, int64_t start, int64_t end, i
     }
 
     const float count = static_cast<float>(std::clamp<int64_t>(end - start, 1, longest));
-    return {.amplitude = (highest - lowest) / 2 / kFullScale,
-            .rms = std::sqrt(energy / count) / kFullScale,
+    return {.amplitude = (highest - lowest) / 2 / kShortScale,
+            .rms = std::sqrt(energy / count) / kShortScale,
             .crossingRate = crossings / count,
             .peakRate = peaks / count};
 }

@@ -1,5 +1,6 @@
 #include "TempoPitch/Signal/Correlation.h"
 
+#include "Base/Buffer.h"
 #include "TempoPitch/Signal/SharedFft.h"
 #include "TempoPitch/Signal/Simd.h"
 
@@ -8,9 +9,6 @@
 
 namespace
 {
-/// A window may not start nearer to the end of its source.
-constexpr int kEndMargin = 1024;
-
 /// The local maximum that is highest when weighted down by its distance from lag 0.
 int FindBestLag(std::span<const float> correlation, int reach)
 {
@@ -50,21 +48,6 @@ double Dissimilarity(std::span<const float> first, std::span<const float> second
     }
     return sumEnergy > 0 ? 2 * (std::sqrt(firstEnergy) + std::sqrt(secondEnergy)) / std::sqrt(sumEnergy) - 2 : 0;
 }
-
-void FoldWindow(std::span<const float> source, int firstFrame, int count, std::span<float> window)
-{
-    const size_t frames = std::min<size_t>(count, source.size() / 2 - firstFrame);
-    simd::ForEachQuad(frames, [&](size_t index, size_t available) {
-        const auto [left, right] = simd::LoadComplex(source.data() + 2 * (firstFrame + index), available);
-        simd::Store(window.data() + index, left + right, available);
-    });
-    std::ranges::fill(window.subspan(frames), 0.0f);
-}
-
-bool IsValid(const TCorrelation& correlation)
-{
-    return correlation.count >= 1 && correlation.count <= correlation.size && correlation.lagScale > 0;
-}
 } // namespace
 
 bool CorrelateCircularly(std::span<float> first, std::span<float> second, int size)
@@ -85,7 +68,7 @@ int CorrelateStereo(std::span<float> first, std::span<float> second, const TCorr
                     double* similarity)
 {
     const auto [size, count, lagScale] = correlation;
-    if (!IsValid(correlation) || std::min(std::ssize(first), std::ssize(second)) < count)
+    if (!correlation.IsValid() || std::min(std::ssize(first), std::ssize(second)) < count)
         return 0;
 
     CBuffer<float> copies;
@@ -103,26 +86,4 @@ int CorrelateStereo(std::span<float> first, std::span<float> second, const TCorr
     if (similarity)
         *similarity = Dissimilarity(std::span(copies).first(count), std::span(copies).last(count), lag);
     return lag;
-}
-
-bool TFoldedWindows::Fold(std::span<const float> source, int firstFrame, int secondFrame,
-                          const TCorrelation& correlation)
-{
-    const int64_t length = int64_t{correlation.size} + 2;
-    if (!IsValid(correlation) || std::min(firstFrame, secondFrame) < 0 ||
-        std::max(firstFrame, secondFrame) > std::ssize(source) / 2 - kEndMargin || !first.Grow(length) ||
-        !second.Grow(length))
-        return false;
-
-    FoldWindow(source, firstFrame, correlation.count, std::span(first).first(length));
-    FoldWindow(source, secondFrame, correlation.count, std::span(second).first(length));
-    return true;
-}
-
-int CorrelateStereo(std::span<const float> source, int firstFrame, int secondFrame, const TCorrelation& correlation,
-                    TFoldedWindows& windows, double* similarity)
-{
-    if (!windows.Fold(source, firstFrame, secondFrame, correlation))
-        return 0;
-    return CorrelateStereo(windows.first, windows.second, correlation, similarity);
 }

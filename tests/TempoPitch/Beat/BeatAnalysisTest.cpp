@@ -1,9 +1,9 @@
 #include "TempoPitch/Beat/BeatAnalysis.h"
 
+#include "Support/Stereo.h"
+
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <random>
 #include <vector>
 
 namespace
@@ -14,17 +14,11 @@ constexpr int kFirstBurst = 10'000;
 /// Stereo frames: `count` bursts that decay by `e` in `decay` frames, of a 700 Hz tone or of noise, then silence.
 std::vector<float> MakeBursts(int count, int interval, float decay, bool noise = false, float peak = 0.5f)
 {
-    std::vector<float> samples(2 * (kFirstBurst + count * interval + 30'000));
-    std::minstd_rand random(1);
-    std::uniform_real_distribution<float> white(-1.0f, 1.0f);
+    std::vector<int64_t> starts;
     for (int burst = 0; burst < count; ++burst)
-        for (int frame = 0; frame < std::min(interval, static_cast<int>(12 * decay)); ++frame)
-        {
-            const float wave = noise ? white(random) : std::sin(0.1f * static_cast<float>(frame));
-            const size_t index = 2 * (kFirstBurst + burst * interval + frame);
-            samples[index] = samples[index + 1] = peak * wave * std::exp(static_cast<float>(-frame) / decay);
-        }
-    return samples;
+        starts.push_back(kFirstBurst + burst * interval);
+    const TBurst burst{peak, decay, static_cast<int>(12 * decay), noise ? 0 : 700.0 / kRate};
+    return StereoBursts(starts, kFirstBurst + count * interval + 30'000, burst);
 }
 
 /// Every beat, the start included, of a stream that begins at `start`.
@@ -86,7 +80,7 @@ TEST(BeatAnalysis, FindsTheSameBeatsWhateverTheBlocksAndTheStart)
     const std::vector<TBeat> expected = Analyse(samples, 512);
     ExpectOneBeatPerBurst(expected, 6, 7351);
 
-    constexpr int kStart = 123'457;
+    constexpr int64_t kStart = 5'000'123'457;
     for (const int blockFrames : {17, 1000, 90'000})
     {
         const std::vector<TBeat> beats = Analyse(samples, blockFrames, MarkerMode::Beats, kStart);
@@ -114,6 +108,20 @@ TEST(BeatAnalysis, SurvivesLevelsFarAboveFullScale)
     Analyse(MakeBursts(3, 9000, 400.0f, true, 1e5f), 512, MarkerMode::Spectral);
 }
 
+TEST(BeatAnalysis, FindsOnlyASteadyRhythmPlausible)
+{
+    const auto isPlausible = [](int count, int gap) {
+        CBeatList beats;
+        for (int beat = 0; beat <= count; ++beat)
+            beats.Append({.position = beat * gap, .sound = {}});
+        return CBeatAnalysis::IsPlausibleBeatList(beats);
+    };
+    for (const auto& [count, gap] : {std::pair{2, 39'000}, {50, 2999}, {3, 30'001}, {150, 20'000}})
+        EXPECT_TRUE(isPlausible(count, gap)) << count << " of " << gap;
+    for (const auto& [count, gap] : {std::pair{1, 20'000}, {2, 39'001}, {51, 2999}, {4, 30'001}})
+        EXPECT_FALSE(isPlausible(count, gap)) << count << " of " << gap;
+}
+
 TEST(TransientDetector, FindsNoiseBurstsTooQuietToBeBeats)
 {
     constexpr int kInterval = 30'011;
@@ -134,11 +142,7 @@ TEST(TransientDetector, FindsNoiseBurstsTooQuietToBeBeats)
 
 TEST(TransientDetector, FindsNothingInASteadySineWhereTheGridStepsIn)
 {
-    std::vector<float> samples(2 * 150'000);
-    for (size_t index = 0; index < samples.size(); ++index)
-        samples[index] = static_cast<float>(0.5 * std::sin(0.0627 * static_cast<double>(index / 2)));
-
-    const std::vector<TBeat> beats = Analyse(samples, 512, MarkerMode::Spectral);
+    const std::vector<TBeat> beats = Analyse(StereoTones(440, 440, 3.4), 512, MarkerMode::Spectral);
     ASSERT_EQ(beats.size(), 4u);
     for (int step = 1; step < 4; ++step)
     {

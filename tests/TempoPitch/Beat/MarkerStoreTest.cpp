@@ -78,6 +78,26 @@ TEST(MarkerStore, EndsTheGridAtTheEndOfTheStream)
     EXPECT_EQ(Settle(MarkerMode::Spectral, {}, 200'000, 82'000), ended);
 }
 
+TEST(MarkerStore, WeighsABeatByItsSoundAndLessBehindAStrongerOne)
+{
+    CMarkerStore store;
+    store.Init(MarkerMode::Measured, 0, 44100, FavouredSound::Dark);
+    store.Insert(1000, Beat)->rise = 10'000;
+    CBeatList beats;
+    store.Emit(beats, 1001 + store.EmitMargin());
+
+    const auto weightOf = [&](int64_t position, uint32_t flags, int zeroClass) {
+        TMarkerNode* marker = store.Insert(position, flags);
+        marker->sound = {.level = 30, .zeroClass = zeroClass};
+        marker->rise = 2000;
+        return store.GetWeight(*marker);
+    };
+    EXPECT_NEAR(weightOf(20'000, Beat, 3), 0.3, 1e-4);
+    EXPECT_NEAR(weightOf(20'000, Beat, 1), 0.03, 1e-4);
+    EXPECT_NEAR(weightOf(1010, Beat, 3), 0.2, 1e-4);
+    EXPECT_EQ(weightOf(20'000, Grid, 3), -1);
+}
+
 TEST(NodePool, FreesSubtreesAndGivesBackOnlyEmptyBlocks)
 {
     constexpr CNodePool::TLevelShape kShapes[] = {{sizeof(TPoolParent), 2}, {sizeof(TPoolNode), 3}};

@@ -1,3 +1,5 @@
+#include "Base/Samples.h"
+#include "Support/Signals.h"
 #include "Support/Stereo.h"
 #include "Support/Voices.h"
 #include "TempoPitch/Pitch/AnalysisBlock.h"
@@ -19,7 +21,7 @@ std::vector<TPitchMark> Detect(std::vector<float> samples, const TAnalysisSettin
     const auto block = std::make_unique<TAnalysisBlock>();
     EXPECT_TRUE(SetUpAnalysis(*block, settings));
     for (float& sample : samples)
-        sample *= 32768;
+        sample *= kShortScale;
 
     std::vector<TPitchMark> marks;
     for (size_t done = 0; done < samples.size(); done += blockFrames)
@@ -78,10 +80,9 @@ void ExpectFollowed(const TVoice& voice, double centsOf95Percent = 5)
 
 std::vector<float> WithNoise(std::vector<float> samples, float rms)
 {
-    std::mt19937 random(7);
-    std::normal_distribution<float> noise(0, rms);
-    for (float& sample : samples)
-        sample += noise(random);
+    const std::vector<float> noise = WhiteNoise(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] += std::numbers::sqrt3_v<float> * rms * noise[i];
     return samples;
 }
 } // namespace
@@ -134,13 +135,34 @@ TEST(PitchEngineSlow, FindsThePitchFromTheSpectrumAlone)
 
 TEST(PitchEngine, MarksSilenceAsUnvoicedAtEvenSteps)
 {
-    const std::vector<TPitchMark> marks = Detect(std::vector<float>(22050), {});
-    ASSERT_GT(marks.size(), 10u);
-    for (size_t i = 0; i < marks.size(); ++i)
+    for (const int version : {0, 1, 2})
     {
-        EXPECT_EQ(marks[i].Time(), 1028.0 * i);
-        EXPECT_EQ(marks[i].voicing, 0);
-        EXPECT_EQ(marks[i].amplitude, 0);
+        const std::vector<TPitchMark> marks = Detect(std::vector<float>(50000), {.version = version});
+        ASSERT_GT(marks.size(), 10u) << version;
+        for (size_t i = 0; i < marks.size(); ++i)
+        {
+            EXPECT_NEAR(marks[i].Time(), 1028.0 * i, 0.01) << version;
+            EXPECT_EQ(marks[i].voicing, 0);
+            EXPECT_EQ(marks[i].amplitude, 0);
+        }
+    }
+}
+
+TEST(PitchEngine, FollowsTheLeftChannelAndStartsAnewAtAnotherRate)
+{
+    const auto block = std::make_unique<TAnalysisBlock>();
+    for (const int rate : {8000, 96000})
+    {
+        const int frames = rate / 2;
+        CFrameRing ring;
+        ASSERT_TRUE(ring.Reserve(frames));
+        ring.Append(StereoTones(250, 400, 0.5, rate));
+
+        ASSERT_TRUE(SetUpAnalysis(*block, {.sampleRate = rate}));
+        block->detector.Process(ring, 0, frames, 0, block->store);
+        const int64_t last = block->store.MarkCount() - 1;
+        ASSERT_GT(last, 50);
+        EXPECT_NEAR(Cents(10 * rate / (block->store[last].Time() - block->store[last - 10].Time()), 250), 0, 5) << rate;
     }
 }
 
@@ -165,7 +187,7 @@ TEST(PitchEngine, RaisesQuietInputUntilItCountsAsVoiced)
 
     const TPitchMark levelled = Detect(quiet, {.version = 1}).back();
     EXPECT_EQ(levelled.voicing, 1);
-    EXPECT_NEAR(levelled.amplitude, 1084 * std::numbers::sqrt2 / 32768, 0.003);
+    EXPECT_NEAR(levelled.amplitude, 1084 * std::numbers::sqrt2 / kShortScale, 0.003);
 }
 
 TEST(PitchEngineSlow, KeepsItsMarksInOrderWithAnyOptionsRateAndInput)

@@ -1,31 +1,27 @@
 #include "TempoPitch/Signal/Extras/BandSplit.h"
 
+#include "Support/Stereo.h"
 #include "TempoPitch/Signal/Extras/ResponseCurve.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 TEST(BandSplit, SeparatesTwoTonesIntoBandsThatAddUpToTheDelayedInput)
 {
-    constexpr int kFrames = 600;
     std::vector<float> taps(101);
     DesignSincLowPass(taps, 0.25f);
     CFirBandSplit split(taps);
 
     // A low tone on the left, a high one on the right.
-    std::vector<float> input;
-    for (int i = 0; i < kFrames; ++i)
-        input.insert(input.end(), {std::sin(0.1f * i), std::sin(2.0f * i)});
+    const TStereo input = StereoTones(700, 14000, 0.02);
 
     std::vector<float> low(input.size()), high(input.size()), silence(input.size()), sum(input.size());
     split.FirBandSplit(input, low, high);
     SumBands(low, silence, high, SoloBand::None, sum);
 
-    for (int i = 2 * 101; i < 2 * kFrames; ++i)
+    for (int i = 2 * 101; i < std::ssize(input); ++i)
     {
         ASSERT_NEAR(sum[i], input[i - 2 * split.Delay()], 1e-6);
-        ASSERT_NEAR(i % 2 == 0 ? high[i] : low[i], 0.0, 0.005);
+        ASSERT_NEAR(i % 2 == 0 ? high[i] : low[i], 0.0, 0.0025);
     }
 }
 

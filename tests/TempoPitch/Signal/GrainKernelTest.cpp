@@ -1,7 +1,7 @@
-#include "Signals.h"
-#include "TempoPitch/Signal/Correlation.h"
+#include "Support/Signals.h"
+#include "TempoPitch/Signal/Extras/OverlapAdd.h"
+#include "TempoPitch/Signal/Extras/SourceCorrelation.h"
 #include "TempoPitch/Signal/OnsetRefinement.h"
-#include "TempoPitch/Signal/OverlapAdd.h"
 #include "TempoPitch/Signal/PhaseVocoder.h"
 #include "TempoPitch/Signal/Window.h"
 
@@ -39,7 +39,7 @@ TEST(OverlapAdd, AddsItsFadesReplacesItsMiddleAndStaysInsideBothBuffers)
 
 TEST(Correlation, FindsTheLagAndTellsAMatchFromNone)
 {
-    const std::vector<float> source = Noise(2 * 4000);
+    const std::vector<float> source = WhiteNoise(2 * 4000);
     const TCorrelation correlation{.size = 2048, .count = 1024};
     TFoldedWindows windows;
     double similarity = 9;
@@ -68,7 +68,7 @@ TEST(OnsetRefinement, FindsWhereTheSoundStartsAndWhereItsAttackComes)
     for (const auto& [floor, start, attack, expected] :
          {TCase{0, 700, 2000, {300, 0}}, {0.003f, 500, 2000, {500, 0}}, {0.1f, 0, 1400, {0, 400}}})
     {
-        std::vector<float> window = Noise(4000);
+        std::vector<float> window = WhiteNoise(4000);
         for (int sample = 0; sample < 4000; ++sample)
             window[sample] *= sample < 2 * start ? floor : sample < 2 * attack ? 0.1f : 1;
         const TOnsetRefinement found = RefineOnset(std::span<const float, 4000>(window));

@@ -1,23 +1,18 @@
-#include "Signals.h"
+#include "Support/Signals.h"
 #include "TempoPitch/Signal/Extras/FirFilter.h"
 #include "TempoPitch/Signal/Extras/IirFilter.h"
 #include "TempoPitch/Signal/Extras/MoreUtilities.h"
 #include "TempoPitch/Signal/Extras/MoreVector.h"
+#include "TempoPitch/Signal/Extras/RingCopy.h"
+#include "TempoPitch/Signal/Extras/SourceCorrelation.h"
 #include "TempoPitch/Signal/Extras/Transforms.h"
+#include "TempoPitch/Signal/Extras/ValueIndex.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
 using TSamples = std::vector<float>;
-
-TSamples Sine(double frequency, int count)
-{
-    TSamples samples(count);
-    for (int index = 0; index < count; ++index)
-        samples[index] = static_cast<float>(SineAt(frequency, index));
-    return samples;
-}
 
 TEST(FirFilterBank, NewTapsTakeOverThePastSamples)
 {
@@ -88,13 +83,55 @@ TEST(MoreVector, SearchesCorrelatesAndPredicts)
     SigMedianInPlace(values, 3);
     EXPECT_EQ(values, (TSamples{0, 6, 6, 4, 0}));
 
-    TSamples resonance = Noise(8000);
+    TSamples resonance = WhiteNoise(8000);
     for (size_t index = 2; index < resonance.size(); ++index)
         resonance[index] += 1.2f * resonance[index - 1] - 0.7f * resonance[index - 2];
     SigLinearPrediction(resonance, std::span(values).first(3));
     EXPECT_NEAR(values[0], 1.2, 0.04);
     EXPECT_NEAR(values[1], -0.7, 0.04);
     EXPECT_NEAR(values[2], 0, 0.04);
+}
+
+TEST(RingCopy, GoesAroundTheRingAsOftenAsAsked)
+{
+    TSamples ring(3);
+    int cursor = 7;
+    EXPECT_TRUE(RingWriteFloat(TSamples{9, 9, 2, 0, 1}, ring, cursor));
+    EXPECT_EQ(ring, (TSamples{0, 1, 2}));
+
+    TSamples samples(5);
+    EXPECT_TRUE(RingReadFloat(samples, ring, cursor));
+    EXPECT_EQ(samples, (TSamples{2, 0, 1, 2, 0}));
+    EXPECT_EQ(cursor, 1);
+    EXPECT_FALSE(RingReadFloat(samples, {}, cursor));
+}
+
+TEST(ValueIndex, SortsEitherWayAndLeavesWhatIsNoNumberLast)
+{
+    CBuffer<TValueIndex> pairs;
+    EXPECT_FALSE(CreateValueIndexArray(pairs, 0));
+    ASSERT_TRUE(CreateValueIndexArray(pairs, 4));
+    pairs[0].value = NAN;
+    pairs[1].value = 5;
+    pairs[3].value = -5;
+    for (const auto& [order, expected] :
+         {std::pair{SortOrder::Ascending, std::array{3, 2, 1, 0}}, {SortOrder::Descending, {1, 2, 3, 0}}})
+    {
+        SortValueIndex(pairs, order);
+        EXPECT_TRUE(std::ranges::equal(pairs, expected, {}, &TValueIndex::index));
+    }
+}
+
+TEST(MoreUtilities, RoundsWithToleranceAndSaturates)
+{
+    using enum Rounding;
+    const std::tuple<double, Rounding, int> cases[] = {
+        {-1.5, Floor, -2},      {-1.5, Ceiling, -1},       {-1.5, Nearest, -2},
+        {2.5, Nearest, 3},      {2.9999995, Floor, 3},     {2.0000005, Ceiling, 2},
+        {1e10, Floor, INT_MAX}, {-1e10, Ceiling, INT_MIN}, {NAN, Nearest, 0},
+    };
+    for (const auto& [value, mode, expected] : cases)
+        EXPECT_EQ(RoundToInt(value, mode), expected) << value;
 }
 
 TEST(MoreUtilities, NamesNotesAndPrefersTheEarliestPeak)

@@ -1,20 +1,16 @@
 #include "TempoPitch/Signal/Extras/Radix4Fft.h"
 
+#include "Support/Signals.h"
 #include "TempoPitch/Signal/RealFft.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <random>
-
 TEST(Radix4Fft, AgreesWithThePlannedTransformAndInvertsItself)
 {
-    std::minstd_rand random;
     for (const int length : {2, 4, 8, 16, 1024, 2048})
     {
         SCOPED_TRACE(length);
-        std::vector<float> samples(length + 2);
-        std::ranges::generate(samples, [&] { return std::uniform_real_distribution(-1.0f, 1.0f)(random); });
+        const std::vector<float> samples = WhiteNoise(length + 2);
 
         CRealFft planned;
         planned.Init(length);

@@ -1,11 +1,12 @@
 #include "TempoPitch/Signal/RealFft.h"
 
-#include "Signals.h"
+#include "Support/Signals.h"
 #include "TempoPitch/Signal/SharedFft.h"
 
 #include <gtest/gtest.h>
 
 #include <complex>
+#include <numbers>
 #include <thread>
 
 namespace
@@ -38,7 +39,7 @@ void ExpectAccurate(int order)
 {
     SCOPED_TRACE(order);
     const int size = 1 << order;
-    const std::vector<float> samples = Noise(size);
+    const std::vector<float> samples = WhiteNoise(size);
     const TSpectrum expected = ReferenceTransform({samples.begin(), samples.end()});
 
     CRealFft fft;
@@ -105,13 +106,13 @@ TEST(RealFft, TransformsOnlyWhatItWasPlannedFor)
 TEST(SharedFft, GivesEveryThreadTheSameResultAndCountsReferences)
 {
     const auto transformed = [] {
-        std::vector<float> data = Noise(1026);
+        std::vector<float> data = WhiteNoise(1026);
         FftForwardN(data, 1024);
         return data;
     };
     ReleaseSharedFft(true);
     const std::vector<float> expected = transformed();
-    EXPECT_NE(expected, Noise(1026));
+    EXPECT_NE(expected, WhiteNoise(1026));
 
     InitSharedFft();
     InitSharedFft();

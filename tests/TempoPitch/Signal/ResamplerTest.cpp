@@ -1,10 +1,13 @@
 #include "TempoPitch/Signal/Resampler.h"
 
-#include "Signals.h"
+#include "Support/Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace
 {
@@ -14,11 +17,8 @@ constexpr double kRate = 44100;
 std::vector<float> Tone(double hertz, int frames)
 {
     std::vector<float> samples;
-    for (int frame = 0; frame < frames; ++frame)
-    {
-        samples.push_back(static_cast<float>(SineAt(hertz / kRate, frame)));
-        samples.push_back(-samples.back() / 2);
-    }
+    for (const float sample : Sine(hertz / kRate, frames))
+        samples.insert(samples.end(), {sample, -sample / 2});
     return samples;
 }
 

@@ -1,12 +1,13 @@
 #include "TempoPitch/Signal/Vector.h"
 
-#include "Signals.h"
+#include "Support/Signals.h"
 #include "TempoPitch/Signal/Simd.h"
 #include "TempoPitch/Signal/Utilities.h"
 #include "TempoPitch/Signal/Window.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <numeric>
 
 namespace
@@ -15,7 +16,7 @@ TEST(Vector, MagnitudePhaseAndLogarithmMatchTheLibraryAtEveryLength)
 {
     for (const size_t count : {1, 2, 3, 4, 7, 2001})
     {
-        std::vector<float> complex = Noise(2 * count);
+        std::vector<float> complex = WhiteNoise(2 * count);
         for (size_t index = 0; index < complex.size(); ++index)
             complex[index] *= index % 7 == 6 ? 0 : std::pow(10.0f, static_cast<float>(index / 2 % 21) - 10);
 
@@ -46,7 +47,7 @@ TEST(Vector, MagnitudePhaseAndLogarithmMatchTheLibraryAtEveryLength)
 
 TEST(Vector, SineAndCosineHoldFarFromZero)
 {
-    for (const float unit : Noise(2000))
+    for (const float unit : WhiteNoise(2000))
     {
         const TQuad angles{unit, 7 * unit, 300 * unit, 5000 * unit};
         const TComplexQuad result = simd::SinCos(angles);
@@ -88,28 +89,9 @@ TEST(Window, HasTheValuesOfItsKind)
     EXPECT_NEAR(longWindow[3 * 8192], 0.5, 1e-6);
 }
 
-TEST(Utilities, RoundsWithToleranceAndSaturates)
+TEST(Utilities, ShiftsByExactOctaves)
 {
-    using enum Rounding;
-    const std::tuple<double, Rounding, int> cases[] = {
-        {-1.5, Floor, -2},      {-1.5, Ceiling, -1},       {-1.5, Nearest, -2},
-        {2.5, Nearest, 3},      {2.9999995, Floor, 3},     {2.0000005, Ceiling, 2},
-        {1e10, Floor, INT_MAX}, {-1e10, Ceiling, INT_MIN}, {NAN, Nearest, 0},
-    };
-    for (const auto& [value, mode, expected] : cases)
-        EXPECT_EQ(RoundToInt(value, mode), expected) << value;
     EXPECT_EQ(SemitonesToResampleFactor(12), 0.5);
     EXPECT_EQ(SemitonesToResampleFactor(-12), 2.0);
-}
-
-TEST(Utilities, ReadsAroundARingAsOftenAsAsked)
-{
-    const float ring[] = {0, 1, 2};
-    std::vector<float> samples(5);
-    int cursor = 2;
-    EXPECT_TRUE(RingReadFloat(samples, ring, cursor));
-    EXPECT_EQ(samples, (std::vector<float>{2, 0, 1, 2, 0}));
-    EXPECT_EQ(cursor, 1);
-    EXPECT_FALSE(RingReadFloat(samples, {}, cursor));
 }
 } // namespace

@@ -1,7 +1,7 @@
 #include "TempoPitch/Grains/Extras/GrainTools.h"
 
-#include "TempoPitch/Signal/Correlation.h"
-#include "TempoPitch/Signal/OverlapAdd.h"
+#include "TempoPitch/Signal/Extras/OverlapAdd.h"
+#include "TempoPitch/Signal/Extras/SourceCorrelation.h"
 
 #include <cmath>
 #include <vector>

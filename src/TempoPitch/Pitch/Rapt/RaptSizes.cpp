@@ -23,6 +23,6 @@ TRaptSizes::TRaptSizes(double rate, const F0Params& params) : sampleRate(rate)
     padding = filterReach + std::max(statisticsWindow + (statisticsInterval - statisticsWindow) / 2, CorrelationSpan());
 
     historyFrames = framesIn(0.5);
-    outputLimit = framesIn(0.67);
+    outputLimit = framesIn(kOutputLimitSeconds);
     bufferFrames = framesIn(1.5);
 }

@@ -5,6 +5,9 @@
 /// What follows from the sample rate and the settings; in samples unless said otherwise.
 struct TRaptSizes
 {
+    /// How long a frame may stay undecided.
+    static constexpr double kOutputLimitSeconds = 0.67;
+
     TRaptSizes() = default;
     TRaptSizes(double rate, const F0Params& params);
 

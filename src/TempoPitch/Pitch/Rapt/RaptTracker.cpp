@@ -1,5 +1,7 @@
 #include "TempoPitch/Pitch/Rapt/RaptTracker.h"
 
+#include "Base/Samples.h"
+
 #include <cmath>
 
 bool CRaptTracker::Init(int sampleRate)
@@ -17,10 +19,15 @@ bool CRaptTracker::Init(int sampleRate)
 int CRaptTracker::GetLatency() const
 {
     if (m_block.empty())
-        return static_cast<int>(std::ceil(0.67 * 44100));
+        return GetLatency(GetDefaultSampleRate());
 
     const TRaptSizes& sizes = m_core.Sizes();
     return sizes.outputLimit * sizes.step + sizes.BlockLength();
+}
+
+int CRaptTracker::GetLatency(double sampleRate)
+{
+    return static_cast<int>(std::ceil(TRaptSizes::kOutputLimitSeconds * sampleRate));
 }
 
 int64_t CRaptTracker::ProcessBlock(std::span<const float> samples, int channels)

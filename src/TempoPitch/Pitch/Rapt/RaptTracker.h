@@ -24,6 +24,8 @@ public:
 
     /// The samples by which the estimates may lag the input before a decision is forced.
     int GetLatency() const;
+    /// The same for a tracker at that rate, leaving out the block that it gathers.
+    static int GetLatency(double sampleRate);
 
     /// Takes interleaved frames on the 16-bit scale and tracks the mean of their channels. Answers the position of the
     /// newest frame that was decided during this call; 0 when none was, and on failure.

@@ -7,6 +7,14 @@ constexpr float kStabilisation = 30;
 constexpr float kPreemphasis = 0.4f;
 constexpr float kOnsetSimilarity = 0.02f;
 
+/// 1 for equal spectra, whose distance is 1.
+float Similarity(double distance)
+{
+    constexpr double kPole = 0.8;
+    constexpr double kLeastDistance = 0.81;
+    return static_cast<float>((1 - kPole) / (std::max(kLeastDistance, distance) - kPole));
+}
+
 float RmsRatio(float rms, float earlierRms)
 {
     if (earlierRms > 0)
@@ -43,8 +51,7 @@ TStationarity CStationarityMeter::Measure(int64_t framePosition)
         return {kOnsetSimilarity, current.rms, 1};
 
     const TWindow earlier = Analyse(start - m_sizes.statisticsInterval);
-    const double distance = std::max(0.81, ItakuraDistance(current.model, earlier.model));
-    return {static_cast<float>(0.2 / (distance - 0.8)), current.rms, RmsRatio(current.rms, earlier.rms)};
+    return {Similarity(ItakuraDistance(current.model, earlier.model)), current.rms, RmsRatio(current.rms, earlier.rms)};
 }
 
 CStationarityMeter::TWindow CStationarityMeter::Analyse(int64_t start)

@@ -1,49 +1,22 @@
 #include "TempoPitch/Signal/Extras/MoreUtilities.h"
 
-#include "TempoPitch/Signal/Utilities.h"
+#include "Base/Samples.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
-namespace
+int RoundToInt(double value, Rounding mode)
 {
-template <typename TSample>
-bool RingWrite(std::span<const TSample> samples, std::span<TSample> ring, int& cursor)
-{
-    return WalkRing(samples.size(), ring, cursor, [samples](size_t done, std::span<TSample> piece) {
-        std::ranges::copy(samples.subspan(done, piece.size()), piece.begin());
-    });
-}
+    constexpr double kTolerance = 1e-6;
+    if (std::isnan(value))
+        return 0;
 
-int FindEarliestPeak(std::span<const float> correlation)
-{
-    constexpr float kWeakest = 10;
-    constexpr float kNearShare = 0.95f;
-    const int highest = static_cast<int>(std::ranges::max_element(correlation) - correlation.begin());
-    int best = highest;
-    for (int lag = highest - 1; lag >= 1; --lag)
-    {
-        const float value = correlation[lag];
-        if (value > correlation[lag - 1] && value > correlation[lag + 1] && value > kNearShare * correlation[highest])
-            best = lag;
-    }
-    return correlation[best] > kWeakest ? best : 0;
-}
-} // namespace
-
-bool RingReadShort(std::span<int16_t> samples, std::span<const int16_t> ring, int& cursor)
-{
-    return WalkRing(samples.size(), ring, cursor,
-                    [samples](size_t done, auto piece) { std::ranges::copy(piece, samples.begin() + done); });
-}
-
-bool RingWriteFloat(std::span<const float> samples, std::span<float> ring, int& cursor)
-{
-    return RingWrite(samples, ring, cursor);
-}
-
-bool RingWriteShort(std::span<const int16_t> samples, std::span<int16_t> ring, int& cursor)
-{
-    return RingWrite(samples, ring, cursor);
+    // The conversion truncates toward zero, so each mode is a push away from zero.
+    double push = 0.5;
+    if (mode != Rounding::Nearest)
+        push = (mode == Rounding::Floor) == (value >= 0) ? kTolerance : 1 - kTolerance;
+    return static_cast<int>(std::clamp<double>(value >= 0 ? value + push : value - push, INT_MIN, INT_MAX));
 }
 
 std::string NoteNameFromRatio(float frequency, float reference, bool withCents, float* cents)
@@ -68,30 +41,12 @@ std::string NoteNameFromRatio(float frequency, float reference, bool withCents, 
 
 double ValueToShortRange(float value, float low, float high)
 {
-    return std::floor(((value - low) / (high - low) - 0.5) * 32767 + 0.5);
+    return std::floor(((value - low) / (high - low) - 0.5) * INT16_MAX + 0.5);
 }
 
 double ShortRangeToValue(float scaled, float low, float high)
 {
-    return (scaled / 32768.0 + 0.5) * (high - low) + low;
-}
-
-int CorrelateStereoEarliestPeak(std::span<float> first, std::span<float> second, const TCorrelation& correlation,
-                                int range)
-{
-    if (range < 1 || !(correlation.lagScale > 0) || !CorrelateCircularly(first, second, correlation.size))
-        return 0;
-    const int lag = FindEarliestPeak(second.first(std::min(range, correlation.size)));
-    return RoundToInt(lag / correlation.lagScale, Rounding::Floor);
-}
-
-int CorrelateStereoEarliestPeak(std::span<const float> source, int firstFrame, int secondFrame,
-                                const TCorrelation& correlation, int range)
-{
-    TFoldedWindows windows;
-    if (!windows.Fold(source, firstFrame, secondFrame, correlation))
-        return 0;
-    return CorrelateStereoEarliestPeak(windows.first, windows.second, correlation, range);
+    return (static_cast<double>(scaled) / kShortScale + 0.5) * (high - low) + low;
 }
 
 int LinearResampleSimple(int start, std::span<const float> input, std::span<float> output, int channels, float ratio)

@@ -8,12 +8,20 @@
 
 namespace
 {
-/// result[i] = operation(sources[i]...)
-template <typename TResult, typename TOperation, typename... TSources>
-void Map(std::span<TResult> result, TOperation operation, TSources... sources)
+/// result[i] = operation(source[i])
+template <typename TResult, typename TSource, typename TOperation>
+void Map(std::span<TResult> result, const TSource& source, TOperation operation)
 {
     for (size_t index = 0; index < result.size(); ++index)
-        result[index] = static_cast<TResult>(operation(sources[index]...));
+        result[index] = static_cast<TResult>(operation(source[index]));
+}
+
+/// result[i] = operation(first[i], second[i])
+template <typename TResult, typename TFirst, typename TSecond, typename TOperation>
+void Map(std::span<TResult> result, const TFirst& first, const TSecond& second, TOperation operation)
+{
+    for (size_t index = 0; index < result.size(); ++index)
+        result[index] = static_cast<TResult>(operation(first[index], second[index]));
 }
 
 TExtreme ExtremeAt(std::span<const float> values, std::span<const float>::iterator position)
@@ -29,20 +37,17 @@ float SaturateShort(float value)
 
 void SigSqrtInPlace(std::span<float> values)
 {
-    Map(
-        values, [](float value) { return std::sqrt(value); }, values);
+    Map(values, values, [](float value) { return std::sqrt(value); });
 }
 
 void SigAbsInPlace(std::span<float> values)
 {
-    Map(
-        values, [](float value) { return std::abs(value); }, values);
+    Map(values, values, [](float value) { return std::abs(value); });
 }
 
 void SigClampInPlace(std::span<float> values, float low, float high)
 {
-    Map(
-        values, [=](float value) { return std::min(std::max(value, low), high); }, values);
+    Map(values, values, [=](float value) { return std::min(std::max(value, low), high); });
 }
 
 void SigFillOnes(std::span<float> values)
@@ -52,19 +57,17 @@ void SigFillOnes(std::span<float> values)
 
 void SigAddConstInPlace(float constant, std::span<float> values)
 {
-    Map(
-        values, [constant](float value) { return value + constant; }, values);
+    Map(values, values, [constant](float value) { return value + constant; });
 }
 
 void SigAddInPlace16(std::span<const int16_t> source, std::span<int16_t> values)
 {
-    Map(
-        values, [](int a, int b) { return std::clamp(a + b, INT16_MIN, INT16_MAX); }, source, values);
+    Map(values, source, values, [](int a, int b) { return std::clamp(a + b, INT16_MIN, INT16_MAX); });
 }
 
 void SigDiv(std::span<const float> divisors, std::span<const float> dividends, std::span<float> quotients)
 {
-    Map(quotients, std::divides(), dividends, divisors);
+    Map(quotients, dividends, divisors, std::divides());
 }
 
 void SigDivInPlace(std::span<const float> divisors, std::span<float> values)
@@ -74,21 +77,19 @@ void SigDivInPlace(std::span<const float> divisors, std::span<float> values)
 
 void SigLog10Scaled(std::span<const float> source, std::span<float> result, float scale)
 {
-    Map(result, std::identity(), source);
+    Map(result, source, std::identity());
     SigLog10ScaledInPlace(result, scale);
 }
 
 void SigCos(std::span<const float> angles, std::span<float> cosines, int accuracy)
 {
     if (accuracy >= 0 && accuracy <= 2)
-        Map(
-            cosines, [](float angle) { return std::cos(angle); }, angles);
+        Map(cosines, angles, [](float angle) { return std::cos(angle); });
 }
 
 void SigSin(std::span<const float> angles, std::span<float> sines)
 {
-    Map(
-        sines, [](float angle) { return std::sin(angle); }, angles);
+    Map(sines, angles, [](float angle) { return std::sin(angle); });
 }
 
 TExtreme SigMinIndex(std::span<const float> values)
@@ -119,50 +120,47 @@ std::pair<float, float> SigMinMax(std::span<const float> values)
 
 void SigAddComplexInPlace(TConstComplexSpan source, TComplexSpan values)
 {
-    Map(values, std::plus(), source, values);
+    Map(values, source, values, std::plus());
 }
 
 void SigMulComplexInPlace(TConstComplexSpan source, TComplexSpan values)
 {
-    Map(values, std::multiplies(), source, values);
+    Map(values, source, values, std::multiplies());
 }
 
 void SigMulRealComplexInPlace(std::span<const float> source, TComplexSpan values)
 {
-    Map(values, std::multiplies(), source, values);
+    Map(values, source, values, std::multiplies());
 }
 
 void SigPowerSpectrum(TConstComplexSpan source, std::span<float> powers)
 {
-    Map(
-        powers, [](std::complex<float> value) { return std::norm(value); }, source);
+    Map(powers, source, [](std::complex<float> value) { return std::norm(value); });
 }
 
 void SigPolarToCart(std::span<const float> magnitudes, std::span<const float> phases, TComplexSpan result)
 {
-    Map(
-        result, [](float magnitude, float phase) { return magnitude * std::polar(1.0f, phase); }, magnitudes, phases);
+    Map(result, magnitudes, phases, [](float magnitude, float phase) { return magnitude * std::polar(1.0f, phase); });
 }
 
 void SigFloatToDouble(std::span<const float> source, std::span<double> result)
 {
-    Map(result, std::identity(), source);
+    Map(result, source, std::identity());
 }
 
 void SigDoubleToFloat(std::span<const double> source, std::span<float> result)
 {
-    Map(result, std::identity(), source);
+    Map(result, source, std::identity());
 }
 
 void SigShortToFloat(std::span<const int16_t> source, std::span<float> result)
 {
-    Map(result, std::identity(), source);
+    Map(result, source, std::identity());
 }
 
 void SigFloatToShort(std::span<const float> source, std::span<int16_t> result, bool nearest)
 {
-    Map(
-        result, [nearest](float value) { return SaturateShort(nearest ? std::nearbyint(value) : value); }, source);
+    Map(result, source, [nearest](float value) { return SaturateShort(nearest ? std::nearbyint(value) : value); });
 }
 
 void SigCrossCorr(std::span<const float> first, std::span<const float> second, std::span<float> result, int lowestLag)
@@ -203,8 +201,7 @@ void SigLinearPrediction(std::span<const float> samples, std::span<float> weight
     {
         const std::vector<float> reversed(weights.rend() - order, weights.rend());
         const float reflection = (correlation[order + 1] - SigDot(reversed, std::span(correlation).subspan(1))) / error;
-        Map(
-            weights.first(order), [reflection](float a, float b) { return a - reflection * b; }, weights, reversed);
+        Map(weights.first(order), weights, reversed, [reflection](float a, float b) { return a - reflection * b; });
         weights[order] = reflection;
         error *= 1 - reflection * reflection;
     }

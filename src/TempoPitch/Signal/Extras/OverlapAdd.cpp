@@ -1,4 +1,4 @@
-#include "TempoPitch/Signal/OverlapAdd.h"
+#include "TempoPitch/Signal/Extras/OverlapAdd.h"
 
 #include "TempoPitch/Signal/Simd.h"
 
