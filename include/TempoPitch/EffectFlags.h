@@ -65,6 +65,7 @@ inline constexpr uint32_t FollowsJumps = 0x400; ///< Restarts when the host's po
 inline constexpr uint32_t RestoresBypass = 0x800;
 inline constexpr uint32_t RestoresEnabled = 0x1000;
 inline constexpr uint32_t NotSaved = 0x2000;
+inline constexpr uint32_t ShownInRack = 0x4000;
 inline constexpr uint32_t EditorVisible = 0x8000;
 inline constexpr uint32_t AcceptsChannelSets = 0x10000;
 inline constexpr uint32_t KeepsBufferCount = 0x20000; ///< At a global play start with `FormatFlag::KeepBufferCount`.
@@ -198,5 +199,5 @@ enum class ExtendedCode : int
     EffectHook = 10,
     GetCompanionRecord = 11,
     ForgetCompanionRecord = 12,
-    DestroyEffect = 14,
+    DestroyObject = 14,
 };

@@ -50,6 +50,7 @@ void CTilKnob::Init(const TKnobSetup& setup, COLORREF backgroundKey)
     m_setup.style &= ~KnobStyle::Filmstrip;
     m_value = m_previousValue = setup.value;
     m_backgroundKey = backgroundKey;
+    Repaint();
 }
 
 void CTilKnob::InitWithImage(const TKnobSetup& setup, const CDIB* skin, const CRect& rect)

@@ -161,7 +161,8 @@ void CAudioEffect::SetEffectID(TEffectID id, int)
 int CAudioEffect::GetProcessingWeight()
 {
     const TEffectID id = GetEffectID();
-    const auto row = std::ranges::find_if(kProcessingWeights, [id](const auto& entry) { return entry.ids.Contains(id); });
+    const auto row =
+        std::ranges::find_if(kProcessingWeights, [id](const auto& entry) { return entry.ids.Contains(id); });
     return row != std::ranges::end(kProcessingWeights) ? row->weight : 0;
 }
 
@@ -313,7 +314,8 @@ intptr_t CAudioEffect::ExtendedCommand(ExtendedCode code, void* object, int, int
     case ExtendedCode::ForgetCompanionRecord:
         std::ignore = m_companion.release(); // Whoever asked for the record has taken it over.
         return 0;
-    case ExtendedCode::DestroyEffect:
+    case ExtendedCode::DestroyObject:
+        // The object may also be a rack module, whose slot 0 is the same.
         if (object)
             static_cast<IAudioEffect*>(object)->ScalarDeletingDestructor(1);
         return reinterpret_cast<intptr_t>(object);

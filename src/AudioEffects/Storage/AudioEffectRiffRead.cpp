@@ -11,8 +11,8 @@ constexpr uint32_t kFirstStampWithFlags = 0x7160501;
 
 /// Effect flags that tell what the effect's code can do, which no stored record takes away. Two of them are used by
 /// other modules only.
-constexpr uint32_t kInherentFlags =
-    EffectFlag::CalcAsynch | EffectFlag::CalcInPlace | EffectFlag::StartsAtSourcePosition | 0x4000 | 0x1000000;
+constexpr uint32_t kInherentFlags = EffectFlag::CalcAsynch | EffectFlag::CalcInPlace |
+                                    EffectFlag::StartsAtSourcePosition | EffectFlag::ShownInRack | 0x1000000;
 
 /// A buffer keeps its size when the stored data fall short of it by no more than this share.
 constexpr double kShrinkThreshold = 0.05;

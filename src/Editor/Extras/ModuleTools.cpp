@@ -3,6 +3,7 @@
 #include "AudioEffects/Storage/EffectPresets.h"
 #include "Base/EffectIds.h"
 #include "Base/Text.h"
+#include "TolvoGui/Extras/Fader.h"
 #include "TolvoGui/UniButton.h"
 
 #include <cstdlib>
@@ -48,7 +49,7 @@ struct TPresetMenuFiller
 };
 } // namespace
 
-void SwitchEffectOnWithControls(IAudioEffect* effect, TH_UniButton* button, TH_Fader*)
+void SwitchEffectOnWithControls(IAudioEffect* effect, TH_UniButton* button, TH_Fader* fader)
 {
     if (!effect || !(effect->GetSwitchMask() & Switch::Off))
         return;
@@ -58,6 +59,8 @@ void SwitchEffectOnWithControls(IAudioEffect* effect, TH_UniButton* button, TH_F
     effect->SetStateFlags(StateFlag::Changed);
     if (button)
         button->SetState(true);
+    if (fader)
+        fader->SetShowFill(true);
 }
 
 void BuildEffectMenu(const TMenuRequest& request, TEffectID current, std::span<const TEffectID> ids, CWnd* owner)

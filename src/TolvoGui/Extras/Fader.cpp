@@ -64,6 +64,7 @@ void TH_Fader::ApplySetup(const TFaderSetup& setup, CWnd* owner)
     m_pageStep = kDefaultPageStep;
     m_canvas.reset();
     m_parentPixels.reset();
+    Invalidate(false);
 }
 
 void TH_Fader::SetupFromSkin(const TFaderSetup& setup, CWnd* owner, const CDIB* trackSkin, const CDIB* thumbSkin,
