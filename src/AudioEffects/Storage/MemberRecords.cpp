@@ -4,6 +4,7 @@
 #include "AudioEffects/Core/EffectFactory.h"
 #include "AudioEffects/Storage/RiffChunks.h"
 #include "Base/EffectIds.h"
+#include "TempoPitch/Signal/Utilities.h"
 
 #include <TempoPitch/Module.h>
 
@@ -11,7 +12,7 @@ namespace
 {
 /// The buffers in which a compound effect's first member keeps spectra, and the length of the largest transform's.
 constexpr int kSpectrumBufferIds[] = {11, 12, 13, 14, 15, 16, 50, 51};
-constexpr int kMaxSpectrumLength = 2 * 16384;
+constexpr int kMaxSpectrumLength = 2 * GetMaxFftBufferElements();
 
 void LimitSpectrumBuffers(IAudioEffect& member)
 {
@@ -19,7 +20,8 @@ void LimitSpectrumBuffers(IAudioEffect& member)
     {
         const int length = member.GetParameterBufferLength(id);
         if (length > kMaxSpectrumLength)
-            member.GrowParameterBuffer(id, (kMaxSpectrumLength - length) * (member.GetParameterBufferSize(id) / length));
+            member.GrowParameterBuffer(id,
+                                       (kMaxSpectrumLength - length) * (member.GetParameterBufferSize(id) / length));
     }
 }
 
