@@ -1,8 +1,11 @@
 #include "Effects/HostNotices.h"
 #include "Support/Windows/ModuleFixture.h"
 #include "host/Playback.h"
+#include "host/TimeChain.h"
 
 #include <TempoPitch/TimeParameters.h>
+
+#include <set>
 
 namespace
 {
@@ -53,6 +56,28 @@ struct TRegistry final : IHostStreamRegistry
     void AE_CALL RegisterFillContext(CAsynchFillContext*) override {}
     void AE_CALL UnregisterFillContext(CAsynchFillContext**) override {}
     bool AE_CALL IsEffectActiveInHost(IAudioEffect*, const void*) override { return false; }
+};
+
+/// Keeps which of the host's controls are switched on.
+struct TControls final : IHostFillService
+{
+    std::set<int> switchedOn;
+
+    int AE_CALL Request(int controlId, int, int on, CAsynchFillContext*, IAudioEffect*) override
+    {
+        if (on)
+            switchedOn.insert(controlId);
+        else
+            switchedOn.erase(controlId);
+        return controlId;
+    }
+    int AE_CALL Query(int, int, CAsynchFillContext*) override { return 0; }
+    double AE_CALL GetTime(TAutomationQuery*, CAsynchFillContext*) override { return 0; }
+    int AE_CALL Deliver(TListHead*, int, TAutomationQuery*) override { return 0; }
+    int AE_CALL GetControlId(int index) override { return index; }
+    void AE_CALL OnItemDropped(TListNode*) override {}
+    void AE_CALL OnItemDone(TListNode*) override {}
+    void AE_CALL OnItemMoved(TListNode*, void*) override {}
 };
 
 int AE_CDECL FillWithSilence(CAsynchFillContext* context)
@@ -134,6 +159,24 @@ TEST_F(TempoPitchEffect, RefusesABlockForAnUnknownAlgorithm)
     std::vector<uint8_t> block(4096);
     effect->SetParameterValueByID(ParameterId::Algorithm, 1e20f, true);
     EXPECT_EQ(playback.Calculate(block), AE_ERR_NOT_READY);
+}
+
+TEST_F(TempoPitchEffect, SwitchesOnTheHostControlsOfTheVoicesThatItPlays)
+{
+    TControls controls;
+    standIn.Offer<IHostFillService>(&controls);
+    const host::CTimeChain chain(module, standIn, host::FindAlgorithm("voice"));
+    chain.Set(ParameterId::Tempo, 0.8f);
+    host::CPlayback playback(chain.Chain(), source);
+
+    const auto controlsFor = [&](float automation, float voices) {
+        chain.Set(ParameterId::Automation, automation);
+        chain.Set(ParameterId::HarmonizerVoices, voices);
+        playback.Render(4096);
+        return controls.switchedOn;
+    };
+    EXPECT_EQ(controlsFor(1, 2), (std::set{0, 2, 3}));
+    EXPECT_EQ(controlsFor(0, 1), std::set{2});
 }
 
 TEST_F(TempoPitchEffect, PassesItsInputUnchangedForMultiSync)
