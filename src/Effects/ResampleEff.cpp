@@ -2,9 +2,8 @@
 
 #include "AudioEffects/Core/EffectOperations.h"
 #include "Base/Semitones.h"
+#include "Effects/HostAnswer.h"
 #include "TempoPitch/Signal/Subnormals.h"
-
-#include <TempoPitch/IAudioEffectHost.h>
 
 #include <algorithm>
 
@@ -31,22 +30,7 @@ constexpr uint32_t Pitch = 0x4;
 /// The bit of an update's mask A that stands for another sample format.
 constexpr uint32_t kSampleFormatChange = 0x4;
 
-enum class HostAnswer
-{
-    NotAsked,
-    No,
-    Yes,
-};
-
-std::atomic<HostAnswer> g_startsHidden = HostAnswer::NotAsked;
-
-/// The first host that can be asked answers for the whole process.
-bool StartsHidden(IAudioEffectHost* host)
-{
-    if (g_startsHidden == HostAnswer::NotAsked && host)
-        g_startsHidden = host->GetHostFlag(HOST_FLAG_RESAMPLE_STARTS_HIDDEN) ? HostAnswer::Yes : HostAnswer::No;
-    return g_startsHidden == HostAnswer::Yes;
-}
+CHostAnswer g_startsHidden;
 
 int SampleFormatOf(IAudioEffect& effect)
 {
@@ -56,7 +40,8 @@ int SampleFormatOf(IAudioEffect& effect)
 
 CResampleEff::CResampleEff(const TAudioFormat* format) : CTimeEffect(format, kParameters)
 {
-    if (StartsHidden(GetHost()))
+    g_startsHidden.Ask(GetHost(), HOST_FLAG_RESAMPLE_STARTS_HIDDEN);
+    if (g_startsHidden.IsYes())
         AddEffectFlags(EffectFlag::Hidden);
     FinishConstruction(format);
 }

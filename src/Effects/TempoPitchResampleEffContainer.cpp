@@ -3,6 +3,7 @@
 #include "Base/Semitones.h"
 #include "DspDllSpecials/HostAccess.h"
 #include "Editor/TempoPitchModule.h"
+#include "Effects/HostAnswer.h"
 
 #include <TempoPitch/TimeParameters.h>
 
@@ -10,7 +11,6 @@
 
 namespace
 {
-constexpr float kTolerance = 1e-6f;
 constexpr TEffectID kMemberOrder[] = {EffectId::TempoPitch, EffectId::UniversalHq, EffectId::Resynthesis,
                                       EffectId::Resample};
 constexpr int kSharedParameters[] = {ParameterId::Tempo, ParameterId::Pitch, ParameterId::Algorithm,
@@ -22,33 +22,6 @@ constexpr int kHostModeUnused = 3;
 // The first word of a fallback message, in the host's numbering.
 constexpr int kFallbackGeneral = 5;
 constexpr int kFallbackFromResynthesis = 10;
-
-/// Something that the host is asked once for all containers of the process.
-class CHostAnswer
-{
-public:
-    bool IsKnown() const { return m_state != State::NotAsked; }
-    bool IsYes() const { return m_state == State::Yes; }
-    bool IsNo() const { return m_state == State::No; }
-    void Set(bool yes) { m_state = yes ? State::Yes : State::No; }
-    void Forget() { m_state = State::NotAsked; }
-
-    void Ask(IAudioEffectHost* host, HostFlagId flag)
-    {
-        if (host && !IsKnown())
-            Set(host->GetHostFlag(flag));
-    }
-
-private:
-    enum class State
-    {
-        NotAsked,
-        No,
-        Yes,
-    };
-
-    std::atomic<State> m_state = State::NotAsked;
-};
 
 CHostAnswer g_hidesInactive;
 CHostAnswer g_ignoresAllParametersNotice;
@@ -80,7 +53,7 @@ int AlgorithmOverrideOf(IAudioEffect& effect)
 void CopyParameter(IAudioEffect& source, IAudioEffect& target, int id)
 {
     const float value = ValueOf(source, id);
-    if (std::abs(ValueOf(target, id) - value) >= kTolerance)
+    if (std::abs(ValueOf(target, id) - value) >= kValueTolerance)
         target.SetParameterValueByID(id, value, true);
 }
 
@@ -122,6 +95,17 @@ void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows
     member.SetBypassed(!wasHidden && handOver.bypassed);
     if (wasHidden)
         member.ClearEffectFlags(EffectFlag::Hidden);
+}
+
+/// The algorithm of the next block: the one that a fallback left, or else the user's.
+int AlgorithmInForce(IAudioEffect& tempoPitch, bool hasResynthesis)
+{
+    if (const int fallback = AlgorithmOverrideOf(tempoPitch); fallback != AlgorithmId::None)
+        return fallback;
+
+    const int algorithm = AlgorithmOf(tempoPitch);
+    const bool rendersWithResynthesis = hasResynthesis && g_rendering.IsYes() && g_rendersWithResynthesis.IsYes();
+    return algorithm == AlgorithmId::UniversalHq && rendersWithResynthesis ? AlgorithmId::Resynthesis : algorithm;
 }
 
 /// Has the specialist calculate the next block in the tempo-pitch effect's place, or keeps it out of the way.
@@ -246,13 +230,13 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     if (g_defersUpdates.IsYes())
         ApplyPendingChanges();
 
-    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
-    IAudioEffect* specialist = tempoPitch ? ChooseSpecialist(*tempoPitch) : nullptr;
+    const TMembers members = FindMembers();
+    IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
     if (status == AE_ERR_ALGORITHM_FALLBACK)
-        ReportFallback(tempoPitch, specialist);
-    if (tempoPitch)
-        tempoPitch->ClearStateFlags(StateFlag::SkipBlock);
+        ReportFallback(members.tempoPitch, specialist);
+    if (members.tempoPitch)
+        members.tempoPitch->ClearStateFlags(StateFlag::SkipBlock);
     return status;
 }
 
@@ -262,20 +246,31 @@ int CTempoPitchResampleEffContainer::GetHostMode(const THostSetup* setup)
     return registry && registry->IsEffectActiveInHost(this, setup) ? kHostModeInUse : kHostModeUnused;
 }
 
-// Never creates the member: that would load a sibling module, or report its absence, on the audio thread.
-IAudioEffect* CTempoPitchResampleEffContainer::Member(TEffectID id)
+// Never creates a member: that would load a sibling module, or report its absence, on the audio thread.
+CTempoPitchResampleEffContainer::TMembers CTempoPitchResampleEffContainer::FindMembers() const
 {
-    const CEffectIteration iteration(*this);
-    return FindEffect(id, FindFlag::ExistingOnly);
+    TMembers members;
+    for (IAudioEffect* member : m_members.Walk())
+    {
+        const TEffectID id = member->GetEffectID();
+        const auto fill = [&](IAudioEffect*& role, TEffectID roleId) {
+            if (!role && id == roleId)
+                role = member;
+        };
+        fill(members.tempoPitch, EffectId::TempoPitch);
+        fill(members.universal, EffectId::UniversalHq);
+        fill(members.resynthesis, EffectId::Resynthesis);
+        fill(members.resample, EffectId::Resample);
+    }
+    return members;
 }
 
 CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::GetSelection()
 {
-    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
-    IAudioEffect* resample = Member(EffectId::Resample);
-    if (std::abs(Value(ParameterId::EffectSelection)) < kTolerance)
-        return {tempoPitch, resample, false};
-    return {resample, tempoPitch, true};
+    const TMembers members = FindMembers();
+    if (IsNear(Value(ParameterId::EffectSelection), 0.0))
+        return {members.tempoPitch, members.resample, false};
+    return {members.resample, members.tempoPitch, true};
 }
 
 void CTempoPitchResampleEffContainer::SwitchSelection()
@@ -292,11 +287,11 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
 int CTempoPitchResampleEffContainer::SyncSubEffects()
 {
-    IAudioEffect* tempoPitch = Member(EffectId::TempoPitch);
+    const auto [tempoPitch, universal, resynthesis, resample] = FindMembers();
     if (!tempoPitch)
         return AE_ERR_MISSING;
 
-    for (IAudioEffect* specialist : {Member(EffectId::UniversalHq), Member(EffectId::Resynthesis)})
+    for (IAudioEffect* specialist : {universal, resynthesis})
     {
         if (!specialist)
             continue;
@@ -325,22 +320,15 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
 }
 
 // Answers the specialist that calculates the next block; null when the tempo-pitch effect does that itself.
-IAudioEffect* CTempoPitchResampleEffContainer::ChooseSpecialist(IAudioEffect& tempoPitch)
+IAudioEffect* CTempoPitchResampleEffContainer::ChooseSpecialist(const TMembers& members)
 {
-    IAudioEffect* universal = Member(EffectId::UniversalHq);
-    IAudioEffect* resynthesis = Member(EffectId::Resynthesis);
+    const auto [tempoPitch, universal, resynthesis, resample] = members;
+    if (!tempoPitch || (!universal && !resynthesis))
+        return nullptr;
 
-    int algorithm = AlgorithmOverrideOf(tempoPitch);
-    if (algorithm == AlgorithmId::None)
-    {
-        algorithm = AlgorithmOf(tempoPitch);
-        if (algorithm == AlgorithmId::UniversalHq && resynthesis && g_rendering.IsYes() &&
-            g_rendersWithResynthesis.IsYes())
-            algorithm = AlgorithmId::Resynthesis;
-    }
-
+    const int algorithm = AlgorithmInForce(*tempoPitch, resynthesis != nullptr);
     IAudioEffect* chosen = nullptr;
-    if (tempoPitch.IsEnabled() && !tempoPitch.IsBypassed())
+    if (tempoPitch->IsEnabled() && !tempoPitch->IsBypassed())
     {
         if (algorithm == AlgorithmId::UniversalHq)
             chosen = universal;
@@ -351,7 +339,7 @@ IAudioEffect* CTempoPitchResampleEffContainer::ChooseSpecialist(IAudioEffect& te
     for (IAudioEffect* specialist : {universal, resynthesis})
     {
         if (specialist)
-            Employ(*specialist, specialist == chosen, tempoPitch, algorithm);
+            Employ(*specialist, specialist == chosen, *tempoPitch, algorithm);
     }
     return chosen;
 }

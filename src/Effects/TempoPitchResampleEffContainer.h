@@ -29,6 +29,15 @@ protected:
     int GetHostMode(const THostSetup* setup) override;
 
 private:
+    /// The first member of each ID. Any may be missing.
+    struct TMembers
+    {
+        IAudioEffect* tempoPitch = nullptr;
+        IAudioEffect* universal = nullptr;
+        IAudioEffect* resynthesis = nullptr;
+        IAudioEffect* resample = nullptr;
+    };
+
     /// The two members between which the selection chooses. Either may be missing.
     struct TSelection
     {
@@ -37,13 +46,13 @@ private:
         bool resamples;
     };
 
-    IAudioEffect* Member(TEffectID id);
+    TMembers FindMembers() const;
     TSelection GetSelection();
 
     void SwitchSelection();
     int SyncSubEffects();
     int UpdateHiddenFlags();
 
-    IAudioEffect* ChooseSpecialist(IAudioEffect& tempoPitch);
+    IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
 };

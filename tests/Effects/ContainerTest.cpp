@@ -67,6 +67,26 @@ TEST_F(Container, CarriesTheFactorOverWhenSwitchedDuringPlay)
     EXPECT_EQ(container.GetEffectCount(), 2);
 }
 
+TEST_F(Container, SwitchesWithTheNextBlockOrAtOnceAsTheHostWants)
+{
+    for (const bool deferred : {true, false})
+    {
+        if (!deferred)
+            standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+        const host::CModule copy(folder.CopyBuilt("TempoPitch.dll", deferred ? "Deferred.dll" : "AtOnce.dll"));
+        const host::CTimeChain playing(copy, standIn, host::FindAlgorithm("standard"));
+        playing.Set(ParameterId::Tempo, 2.0f);
+        host::CPlayback playback(playing.Chain(), source);
+        playback.Render(512);
+
+        playing.Container().SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+        EXPECT_EQ(playing.Active().IsEnabled(), !deferred);
+        playback.Render(512);
+        EXPECT_TRUE(playing.Active().IsEnabled());
+        EXPECT_NEAR(playing.Active().GetParameterValueByID(ParameterId::Pitch), 12.0, 1e-4);
+    }
+}
+
 TEST_F(Container, HidesTheMemberThatIsNotSelectedWhenTheHostWantsThat)
 {
     standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);

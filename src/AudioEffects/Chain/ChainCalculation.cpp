@@ -11,12 +11,15 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     if (const int status = CheckCalcArguments(buffer, bytes, channels); status < 0)
         return status;
 
-    if (m_windDownPending.exchange(false))
+    if (m_windDownPending && m_windDownPending.exchange(false))
     {
         for (IAudioEffect* member : m_members.Walk())
             member->OnLocalPlayStop();
     }
-    MeasureTempo(info);
+
+    // The tempo only decides what becomes of the data buffers, and a chain that pulls from its source goes past them.
+    if (!IsFormatClass(FormatFlag::Pull) || !m_input.bypassesDataBuffers)
+        MeasureTempo(info);
 
     // The block comes from the last member, or else from the chain's input, and is then widened where it lies.
     IAudioEffect* last = IsEnabled(false) ? m_members.Back() : nullptr;

@@ -61,12 +61,16 @@ CAEChannelSet* CAudioEffChain::GetOutputBuffers(bool reset)
 CAEChannelSet* CAudioEffChain::GetWorkBuffers(int channels, int bytes)
 {
     CAEChannelSet* set = GetOrCreate(m_workChannels);
-    for (int index = 0; set && bytes > 0 && index < std::min(channels, CAEChannelSet::kMaxChannels); ++index)
+    if (!set || channels < 1 || bytes < 1)
+        return set;
+
+    // The channels share one length: a further one is as long as the others, and those of an earlier call grow too.
+    for (int index = 0; index < CAEChannelSet::kMaxChannels; ++index)
     {
-        if (set->GetChannel(index, bytes))
+        const bool needed = index < channels || set->GetChannel(index);
+        if (!needed || set->GetChannel(index, bytes))
             continue;
 
-        // The channels share one length, so a further one is made as long as the others.
         set->RemoveChannel(index);
         set->AddChannel(index, nullptr, std::max(bytes, set->bytesPerChannel));
     }

@@ -44,8 +44,8 @@ int CAudioEffChain::InsertEffect(IAudioEffect* effect, IAudioEffect* neighbour, 
         status = StartMember(*effect, place, index);
     if (validate && type != EffectType::Wrapper)
         effect->ExtendedCommand(ExtendedCode::Validate);
-    if (status >= 0)
-        status = Place(std::move(newcomer), place);
+    if (const int placed = status >= 0 ? Place(std::move(newcomer), place) : status; placed < 0)
+        status = placed;
 
     SetStateFlags(StateFlag::Changed);
     return status;

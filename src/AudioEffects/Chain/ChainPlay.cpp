@@ -138,9 +138,10 @@ int CAudioEffChain::PropagateLayouts(bool wire, TSampleLayout input, TSampleLayo
     TSampleLayout layout = input;
     for (IAudioEffect* member : m_members.Walk())
     {
-        member->SetProperty(Property::InputLayout, layout);
+        const TSampleLayout taken = layout;
         if (feeds)
-            layout = member == m_members.Back() ? output : member->GetSupportedLayout(layout);
+            layout = member == m_members.Back() ? output : member->GetSupportedLayout(taken);
+        member->SetProperty(Property::InputLayout, taken);
         member->SetProperty(Property::DataBufferLayout, layout);
     }
     return AE_OK;

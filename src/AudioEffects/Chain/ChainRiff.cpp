@@ -13,14 +13,12 @@ bool IsSaved(IAudioEffect* member)
 
 void CAudioEffChain::CompleteRiffHeader(TRiffEffectHeader& header)
 {
-    const CEffectIteration iteration(*this);
     header.count = static_cast<int32_t>(std::ranges::count_if(ListMembers(), IsSaved));
     header.editorX = header.editorY = 0;
 }
 
 bool CAudioEffChain::WriteMemberRecords(HMMIO file, bool pending, uint32_t versionStamp)
 {
-    const CEffectIteration iteration(*this);
     for (IAudioEffect* member : m_members.Walk())
     {
         if (IsSaved(member) && !member->SaveToRiff(file, pending, versionStamp))

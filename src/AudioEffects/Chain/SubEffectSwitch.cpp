@@ -1,8 +1,8 @@
 #include "AudioEffects/Chain/SubEffectSwitch.h"
 
-#include <TempoPitch/TimeParameters.h>
+#include "AudioEffects/Core/Parameter.h"
 
-#include <cmath>
+#include <TempoPitch/TimeParameters.h>
 
 IAudioEffect* CSubEffectSwitch::GetActive() const
 {
@@ -14,5 +14,5 @@ IAudioEffect* CSubEffectSwitch::GetActive() const
 bool CSubEffectSwitch::IsSelected(SubEffect which) const
 {
     const double selection = which == SubEffect::Resample ? 1.0 : 0.0;
-    return m_container && std::abs(m_container->GetParameterValueByID(ParameterId::EffectSelection) - selection) < 1e-6;
+    return m_container && IsNear(m_container->GetParameterValueByID(ParameterId::EffectSelection), selection);
 }

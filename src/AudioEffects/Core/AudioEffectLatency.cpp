@@ -25,10 +25,10 @@ int OrZero(int latency)
 }
 
 template <typename TAsk>
-int SumOverProcessingMembers(IAudioEffect& effect, TAsk ask)
+int SumOverMembers(IAudioEffect& effect, TAsk ask)
 {
     int sum = 0;
-    ForEachMember(effect, [&](IAudioEffect& member) { sum += OrZero(ask(member)); }, FindFlag::CanProcess);
+    ForEachMember(effect, [&](IAudioEffect& member) { sum += OrZero(ask(member)); });
     return sum;
 }
 } // namespace
@@ -91,7 +91,7 @@ int CAudioEffect::UpdateLatency(bool force)
     if (asks && QueryLatency(&info) >= 0)
     {
         if (type == EffectType::Chain)
-            info.frames += SumOverProcessingMembers(*this, [](auto& member) { return member.UpdateLatency(false); });
+            info.frames += SumOverMembers(*this, [](auto& member) { return member.UpdateLatency(false); });
         if (info.maxFrames == kUnknownLatency && type != EffectType::Chain && type != EffectType::Virtual)
             info.maxFrames = type == EffectType::Wrapper ? 0 : info.frames;
         m_latency.boundFrames = info.frames;
@@ -120,7 +120,7 @@ int CAudioEffect::UpdateLatencyBound()
 
     const EffectType type = GetEffectType();
     if (type != EffectType::CompoundChain && type != EffectType::Wrapper)
-        info.frames += SumOverProcessingMembers(*this, [](auto& member) { return member.UpdateLatencyBound(); });
+        info.frames += SumOverMembers(*this, [](auto& member) { return member.UpdateLatencyBound(); });
     return m_latency.boundFrames = std::max(info.frames, info.maxFrames);
 }
 
@@ -173,8 +173,7 @@ int CAudioEffect::GetLatencyFrames()
 
 int64_t CAudioEffect::GetPlayPosition(PlayPosition which)
 {
-    const auto frame = [this](TSampleLayout layout) -> int64_t
-    {
+    const auto frame = [this](TSampleLayout layout) -> int64_t {
         const int64_t start = m_positions.startFrame;
         return start < 0 ? -1 : start + m_positions.bytesConsumed / Layout::FrameBytes(layout);
     };

@@ -1,5 +1,7 @@
 #include "AudioEffects/Core/DataBuffer.h"
 
+#include "AudioEffects/Core/Parameter.h"
+
 #include <TempoPitch/Status.h>
 
 #include <cmath>
@@ -11,7 +13,7 @@ namespace
 
 bool IsScaled(const TConsumeScale& scale)
 {
-    return std::abs(scale.factor - 1.0) >= 1e-6;
+    return std::abs(scale.factor - 1.0) >= kValueTolerance;
 }
 
 int Saturate(int64_t bytes)

@@ -94,9 +94,9 @@ void ForEachMatch(IAudioEffect& effect, TEffectID id, uint32_t flags, TVisit vis
         visit(*match);
 }
 
-/// Calls `visit(IAudioEffect&)` for every member of a chain that passes the `FindFlag` filters.
+/// Calls `visit(IAudioEffect&)` for every member of a chain. A plain effect has none.
 template <typename TVisit>
-void ForEachMember(IAudioEffect& effect, TVisit visit, uint32_t filters = 0)
+void ForEachMember(IAudioEffect& effect, TVisit visit)
 {
-    ForEachMatch(effect, EffectId::None, FindFlag::ExistingOnly | filters, visit);
+    ForEachMatch(effect, EffectId::None, FindFlag::ExistingOnly, visit);
 }

@@ -19,15 +19,14 @@ public:
         struct TIterator
         {
             CWalk* walk;
-            T* item;
 
-            T* operator*() const { return item; }
-            void operator++() { item = Item(walk->Advance()); }
-            bool operator==(std::default_sentinel_t) const { return item == nullptr; }
+            T* operator*() const { return Item(walk->GetItem()); }
+            void operator++() { walk->Advance(); }
+            bool operator==(std::default_sentinel_t) const { return !walk->GetItem(); }
         };
 
         explicit CWalk(const CMRList& list) : CWalkBase(list) {}
-        TIterator begin() { return {this, Item(Advance())}; }
+        TIterator begin() { return {this}; }
         std::default_sentinel_t end() const { return {}; }
     };
 

@@ -27,35 +27,46 @@ void* CMRListElem::SetData(void* data)
     return std::exchange(m_data, data);
 }
 
+// Every block walks its chains, so joining and leaving the list's walks share the lock of the first and last step.
 CMRListBase::CWalkBase::CWalkBase(const CMRListBase& list) : m_list(list), m_cursor(&list.m_head)
 {
-    m_list.m_linkLock.lock();
+    if (m_list.m_cursors == ListCursors::Shared)
+        m_wholeWalkLock = std::unique_lock(m_list.m_linkLock);
+
+    const std::scoped_lock lock(m_list.m_linkLock);
     m_nextWalk = std::exchange(m_list.m_walks, this);
-    if (m_list.m_cursors == ListCursors::PerThread)
-        m_list.m_linkLock.unlock();
+    StepOn();
 }
 
 CMRListBase::CWalkBase::~CWalkBase()
 {
-    if (m_list.m_cursors == ListCursors::PerThread)
-        m_list.m_linkLock.lock();
+    if (!m_item)
+        return;
 
+    const std::scoped_lock lock(m_list.m_linkLock);
+    Leave();
+}
+
+void CMRListBase::CWalkBase::Advance()
+{
+    const std::scoped_lock lock(m_list.m_linkLock);
+    StepOn();
+}
+
+void CMRListBase::CWalkBase::StepOn()
+{
+    m_cursor = m_list.Neighbour(m_cursor, Step::Next);
+    m_item = m_cursor ? m_cursor->GetData() : nullptr;
+    if (!m_item)
+        Leave();
+}
+
+void CMRListBase::CWalkBase::Leave()
+{
     CWalkBase** link = &m_list.m_walks;
     while (*link != this)
         link = &(*link)->m_nextWalk;
     *link = m_nextWalk;
-    m_list.m_linkLock.unlock();
-}
-
-void* CMRListBase::CWalkBase::Advance()
-{
-    const std::scoped_lock lock(m_list.m_linkLock);
-    CMRListElem* next = m_list.Neighbour(m_cursor, Step::Next);
-    if (!next)
-        return nullptr;
-
-    m_cursor = next;
-    return next->GetData();
 }
 
 CMRListBase::CMRListBase(ListCursors cursors, IAudioEffectHost* provider) : m_cursors(cursors), m_provider(provider)

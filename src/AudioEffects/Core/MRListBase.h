@@ -83,13 +83,21 @@ protected:
         CWalkBase& operator=(const CWalkBase&) = delete;
         ~CWalkBase();
 
-        void* Advance();
+        /// The item that the last step reached, even if it has been removed since; null when the walk is over.
+        void* GetItem() const { return m_item; }
+        /// Steps on. The walk must not be over.
+        void Advance();
 
     private:
         friend CMRListBase;
+        void StepOn();
+        void Leave();
+
         const CMRListBase& m_list;
+        std::unique_lock<CCriticalSection> m_wholeWalkLock;
+        void* m_item = nullptr;
         CMRListElem* m_cursor;
-        CWalkBase* m_nextWalk;
+        CWalkBase* m_nextWalk = nullptr;
     };
 
     void* MoveCursor(Step step, int threadIndex);

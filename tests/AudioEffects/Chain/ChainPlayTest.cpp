@@ -38,6 +38,25 @@ private:
     }
 };
 
+/// A time effect that never asks for input.
+class CUnfedTimeEffect : public CAudioEffect
+{
+public:
+    explicit CUnfedTimeEffect(IAudioEffectHost& host) : CAudioEffect(0, EffectFlag::CalcAsynch, nullptr)
+    {
+        SetHost(&host);
+        SetEffectID(EffectId::TempoPitch, 0);
+        AddParameter({ParameterId::Tempo, "tempo", 0.0f, 10.0f, 1.0f});
+    }
+
+private:
+    int CalcBuffer(uint8_t*, int, TCalcInfo& info, CAEChannelSet*) override
+    {
+        info.factorVaries = true;
+        return AE_OK;
+    }
+};
+
 class ChainPlay : public CChainFixture
 {
 protected:
@@ -72,6 +91,17 @@ TEST_F(ChainPlay, PullsTheAudioThroughTheMembersInOrder)
     ExpectRampFrom(1.5f);
     chain->SetEnabled(false, true);
     ExpectRampFrom(0.0f);
+}
+
+TEST_F(ChainPlay, KeepsAnUnreadSourceInStepOnlyAtTempoOne)
+{
+    chain->AddEffect(new CUnfedTimeEffect(standIn));
+    for (const auto& [tempo, framesRead] : {std::pair{2.0f, 0}, {1.0f, 1024}})
+    {
+        chain->SetParameterValueByID(ParameterId::Tempo, tempo, true, false, EffectId::TempoPitch);
+        host::CPlayback(*chain, source).Render(1024);
+        EXPECT_EQ(source.position, framesRead) << tempo;
+    }
 }
 
 TEST_F(ChainPlay, WidensTheLayoutAlongTheMembers)
@@ -151,6 +181,18 @@ TEST_F(ChainPlay, InPlaceMembersGetTheChannelSet)
     EXPECT_EQ(seen, channels);
 }
 
+TEST_F(ChainPlay, NoWorkBufferIsShorterThanItsSet)
+{
+    const CAEChannelSet* set = nullptr;
+    for (const auto& [channels, bytes] : {std::pair{2, 1024}, {1, 4096}, {3, 512}})
+        set = chain->GetWorkBuffers(channels, bytes);
+
+    EXPECT_EQ(set->count, 3);
+    EXPECT_EQ(set->bytesPerChannel, 4096);
+    for (int index = 0; index < set->count; ++index)
+        EXPECT_EQ(set->ownedBlocks[index].size, 4096) << index;
+}
+
 TEST_F(ChainPlay, MembersThatLeaveInTheMiddleOfABlockOutliveIt)
 {
     CProbe& probe = AddProbe();
@@ -219,6 +261,7 @@ TEST_F(ChainPlaySlow, MembersMayChangeWhileAnotherThreadCalculates)
                     std::this_thread::yield();
                 failures += playback.Calculate(block) < 0;
             }
+            // An edit that gives up waiting for the end of a block may cost that block.
             EXPECT_LT(failures, blocks / 100 + 1);
         }
         EXPECT_EQ(chain->GetPendingDeleteCount(), 0);

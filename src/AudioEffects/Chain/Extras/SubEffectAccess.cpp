@@ -1,9 +1,9 @@
 #include "AudioEffects/Chain/SubEffectSwitch.h"
+#include "AudioEffects/Core/Parameter.h"
 
 #include <TempoPitch/HostServices.h>
 #include <TempoPitch/TimeParameters.h>
 
-#include <cmath>
 #include <iterator>
 
 namespace
@@ -14,7 +14,7 @@ constexpr TEffectID kSubEffectIds[] = {EffectId::TempoPitch, EffectId::Resample,
 
 double Reciprocal(double value)
 {
-    return std::abs(value) < 1e-6 ? 1.0 : 1.0 / value;
+    return IsNear(value, 0.0) ? 1.0 : 1.0 / value;
 }
 
 void SetSwitch(IAudioEffect* effect, bool on)
