@@ -18,10 +18,7 @@ std::vector<TPitchAnalysisRecord> FindPitch(const TAudio& audio)
     const CAudioFile file(standIn, audio);
     const CModule module;
     const TEffectPtr effect = CreateEffect(module, EffectId::TempoPitch, MakeFormat(standIn, audio.sampleRate));
-
-    // Room for the whole run of any voice, which spares the table being moved as it grows.
-    constexpr int kRecordsPerSecond = 500;
-    CPitchTable table(1 + static_cast<int>(std::min(audio.Seconds() * kRecordsPerSecond, 1e7)));
+    CPitchTable table;
 
     IAEAnalyse* const analyser = effect->CreateAnalysis(kPitchAnalysis);
     const bool done = analyser && analyser->Run({file.Description(), 0, audio.Frames(), &table.target});

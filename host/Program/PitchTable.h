@@ -15,9 +15,9 @@ public:
     static constexpr int kBufferId = 1;
     static constexpr int kCountId = 1;
 
-    explicit CPitchTable(int records = 1) : CAudioEffect(0, 0, nullptr)
+    CPitchTable() : CAudioEffect(0, 0, nullptr)
     {
-        AddByteParameterBuffer({kBufferId, "records", records * int{sizeof(TPitchAnalysisRecord)}});
+        AddByteParameterBuffer({kBufferId, "records", sizeof(TPitchAnalysisRecord)});
         AddParameter({kCountId, "count", 0, 1e7f, 0});
     }
 

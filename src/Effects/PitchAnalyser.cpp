@@ -71,7 +71,7 @@ bool CAEAnalyse_PitchDetetction::AppendRecords(const TPitchAnalysisTarget& targe
 
 void CAEAnalyse_PitchDetetction::WriteRecords(const TPitchAnalysisTarget& target)
 {
-    // Many at a time, because each write may have to move the whole table.
+    // Many at a time: the table may be another module's, which moves all of it for each write.
     std::array<TPitchAnalysisRecord, 256> records;
     int index = RecordCount(target);
     m_nextMark = std::max(m_nextMark, m_analysis.store.Begin());

@@ -50,7 +50,9 @@ bool CAEAnalyse::OpenSource(TAESourceDesc source, int64_t firstFrame, int64_t en
 
 bool CAEAnalyse::AllocBuffers(int frames)
 {
-    const int64_t capacity = int64_t{ChannelsInBuffer()} * (frames != 0 ? frames : 4000 * ChannelsInBuffer());
+    constexpr int kFramesForEachChannel = 4000;
+    const int channels = ChannelsInBuffer();
+    const int64_t capacity = int64_t{channels} * (frames != 0 ? frames : kFramesForEachChannel * channels);
     return std::all_of(m_buffers.begin(), m_buffers.begin() + BufferCount(),
                        [&](CBuffer<float>& buffer) { return buffer.Allocate(capacity); });
 }

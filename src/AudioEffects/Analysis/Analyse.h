@@ -2,6 +2,7 @@
 
 #include "Base/Buffer.h"
 #include "Base/HostAudioReader.h"
+#include "Base/Samples.h"
 
 #include <TempoPitch/IAEAnalyse.h>
 
@@ -54,10 +55,10 @@ private:
     IAudioEffect* const m_effect;
     TProgressCallback* m_onProgress = nullptr;
     TContinueCallback* m_mayContinue = nullptr;
-    float m_scale = 32768;
+    float m_scale = kShortScale;
 
     CHostAudioReader m_reader;
-    int m_sampleRate = 44100;
+    int m_sampleRate = GetDefaultSampleRate();
     int m_channels = 2;
     bool m_singleChannel = false;
     int64_t m_firstFrame = 0;

@@ -24,7 +24,7 @@ int64_t ByteOffset(int index, int elementSize)
 CAudioParameterBuffer::CAudioParameterBuffer(TEffectID owner, const TBufferSpec& spec, int elementSize)
     : CAudioParameter(owner, spec.id, spec.name, spec.flags), m_elementSize(elementSize)
 {
-    if (!m_data.Allocate(ByteOffset(spec.count, elementSize)))
+    if (!m_data.Resize(ByteOffset(spec.count, elementSize)))
         return;
 
     const int64_t defaultBytes = ByteOffset(spec.defaultCount, elementSize);
@@ -35,15 +35,15 @@ CAudioParameterBuffer::CAudioParameterBuffer(TEffectID owner, const TBufferSpec&
 
 uint8_t* CAudioParameterBuffer::GetData(int minElements, BufferCopy copy)
 {
-    if (!m_data.Grow(ByteOffset(minElements, m_elementSize)))
+    if (!m_data.Resize(std::max<int64_t>(m_data.Size(), ByteOffset(minElements, m_elementSize))))
         return nullptr;
-    return copy == BufferCopy::Data ? m_data.data() : m_pending.data();
+    return (copy == BufferCopy::Data ? m_data : m_pending).Bytes().data();
 }
 
 int CAudioParameterBuffer::Grow(int bytes)
 {
-    std::ignore = m_data.Grow(int64_t{m_data.Count()} + bytes); // The size tells how it went.
-    return m_data.Count();
+    std::ignore = m_data.Resize(int64_t{m_data.Size()} + bytes); // The size tells how it went.
+    return m_data.Size();
 }
 
 int CAudioParameterBuffer::WriteData(const void* source, int bytes, int index, int elementSize, bool resize,
@@ -54,27 +54,23 @@ int CAudioParameterBuffer::WriteData(const void* source, int bytes, int index, i
     if (!source || bytes < 0 || needed < 1)
         return 0;
 
-    CBuffer<uint8_t>& target = copy == BufferCopy::Data ? m_data : m_pending;
-    if (needed == target.Count() || (needed < target.Count() && !resize))
-    {
-        MyMemCopy(target.data() + start, source, bytes);
-        return bytes;
-    }
+    CParameterBlock& target = copy == BufferCopy::Data ? m_data : m_pending;
+    const int64_t size = resize ? needed : std::max<int64_t>(needed, target.Size());
+    const std::span written(static_cast<const uint8_t*>(source), bytes);
+    if (copy == BufferCopy::Data || size == target.Size())
+        return target.ResizeAndWrite(size, start, written) ? bytes : 0;
 
-    // The source may lie in the old block, which therefore goes last.
-    CBuffer<uint8_t> block;
-    if (!block.Allocate(needed))
+    // A pending copy of another size starts afresh.
+    CParameterBlock fresh;
+    if (!fresh.ResizeAndWrite(size, start, written))
         return 0;
-    if (copy == BufferCopy::Data)
-        CopyOut(target, 0, block.data(), block.Count());
-    MyMemCopy(block.data() + start, source, bytes);
-    target = std::move(block);
+    target = std::move(fresh);
     return bytes;
 }
 
 int CAudioParameterBuffer::ReadData(void* destination, int bytes, int index, int elementSize) const
 {
-    return CopyOut(m_data, ByteOffset(index, elementSize), destination, bytes);
+    return CopyOut(m_data.Bytes(), ByteOffset(index, elementSize), destination, bytes);
 }
 
 int CAudioParameterBuffer::SetDefaultData(const void* source, int bytes)
@@ -93,6 +89,6 @@ int CAudioParameterBuffer::ReadDefaultData(void* destination, int bytes) const
 
 void CAudioParameterBuffer::ApplyDefault()
 {
-    std::ranges::fill(m_data, 0);
-    ReadDefaultData(m_data.data(), m_data.Count());
+    std::ranges::fill(m_data.Bytes(), 0);
+    ReadDefaultData(m_data.Bytes().data(), m_data.Size());
 }

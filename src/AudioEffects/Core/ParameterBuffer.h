@@ -1,7 +1,7 @@
 #pragma once
 
 #include "AudioEffects/Core/Parameter.h"
-#include "Base/Buffer.h"
+#include "AudioEffects/Core/ParameterBlock.h"
 
 enum class BufferType : int
 {
@@ -54,14 +54,14 @@ public:
     virtual float GetValueAt(int index) const = 0;
 
     int GetElementSize() const { return m_elementSize; }
-    int GetByteSize(BufferCopy copy = BufferCopy::Data) const { return Block(copy).Count(); }
+    int GetByteSize(BufferCopy copy = BufferCopy::Data) const { return Block(copy).Size(); }
     int GetElementCount(BufferCopy copy = BufferCopy::Data) const { return GetByteSize(copy) / m_elementSize; }
     bool IsValidIndex(int index) const { return index >= 0 && index < GetElementCount(); }
 
     /// The block, after growing the data to `minElements`; null when that failed.
     uint8_t* GetData(int minElements = 0, BufferCopy copy = BufferCopy::Data);
-    std::span<const uint8_t> GetBytes(BufferCopy copy = BufferCopy::Data) const { return Block(copy); }
-    /// Appends zeros and answers the size.
+    std::span<const uint8_t> GetBytes(BufferCopy copy = BufferCopy::Data) const { return Block(copy).Bytes(); }
+    /// Appends zeros, or cuts the data short for a negative count, and answers the size.
     int Grow(int bytes);
 
     /// Writes at an element of the caller's size and answers the bytes written. The block grows as needed; with
@@ -71,7 +71,7 @@ public:
     /// Answers the bytes read.
     int ReadData(void* destination, int bytes, int index = 0, int elementSize = 1) const;
 
-    bool HasPending() const { return !m_pending.empty(); }
+    bool HasPending() const { return m_pending.Size() > 0; }
     void FreePending() { m_pending.Release(); }
 
     /// Both answer the bytes copied.
@@ -84,12 +84,12 @@ protected:
     CAudioParameterBuffer(TEffectID owner, const TBufferSpec& spec, int elementSize);
 
 private:
-    const CBuffer<uint8_t>& Block(BufferCopy copy) const { return copy == BufferCopy::Data ? m_data : m_pending; }
+    const CParameterBlock& Block(BufferCopy copy) const { return copy == BufferCopy::Data ? m_data : m_pending; }
 
     int m_elementSize;
-    CBuffer<uint8_t> m_data;
+    CParameterBlock m_data;
     CBuffer<uint8_t> m_default;
-    CBuffer<uint8_t> m_pending;
+    CParameterBlock m_pending;
 };
 
 template <typename TElement, BufferType kType>

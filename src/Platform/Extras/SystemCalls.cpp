@@ -29,6 +29,16 @@ void DeleteCriticalSectionSafe(CRITICAL_SECTION* section)
         DeleteCriticalSection(section);
 }
 
+void EnterCriticalSectionWrap(CRITICAL_SECTION& section)
+{
+    EnterCriticalSection(&section);
+}
+
+void LeaveCriticalSectionWrap(CRITICAL_SECTION& section)
+{
+    LeaveCriticalSection(&section);
+}
+
 bool SetFileAttributesChecked(const char* path, DWORD attributes)
 {
     return SetFileAttributesA(path, attributes);

@@ -11,6 +11,9 @@ size_t MyGetMemSize(void* block);
 void InitCriticalSectionSafe(CRITICAL_SECTION* section);
 void DeleteCriticalSectionSafe(CRITICAL_SECTION* section);
 
+void EnterCriticalSectionWrap(CRITICAL_SECTION& section);
+void LeaveCriticalSectionWrap(CRITICAL_SECTION& section);
+
 bool SetFileAttributesChecked(const char* path, DWORD attributes);
 
 /// `attributes` may be null; it receives 0 on failure.

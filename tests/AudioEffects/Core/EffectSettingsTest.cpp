@@ -96,7 +96,8 @@ TEST_F(EffectSettings, ParameterBuffersGrowShrinkAndReturnToTheirDefault)
     EXPECT_EQ(effect.SetParameterBufferDataAt(CTestEffect::kCurve, &value, 4, 4, 4, false, false), AE_OK);
     EXPECT_EQ(effect.SetParameterBufferDataAt(CTestEffect::kCurve, &value, 4, 0, 4, false, /*pending*/ true), AE_OK);
     EXPECT_EQ(Curve(effect), (TSamples{0.25f, 0.5f, 0, 0, 7}));
-    EXPECT_EQ(effect.SetParameterBufferDataAt(CTestEffect::kCurve, &value, 4, INT_MAX, 4, false, false), AE_ERR_MISSING);
+    EXPECT_EQ(effect.SetParameterBufferDataAt(CTestEffect::kCurve, &value, 4, INT_MAX, 4, false, false),
+              AE_ERR_MISSING);
 
     effect.SetParameterBufferData(CTestEffect::kCurve, &value, 4, /*resize*/ true);
     effect.Reset();
@@ -108,6 +109,26 @@ TEST_F(EffectSettings, ParameterBuffersGrowShrinkAndReturnToTheirDefault)
     effect.GetParameterBufferText(text, CTestEffect::kLabel, 4);
     EXPECT_STREQ(text, "abc");
     EXPECT_EQ(effect.SetParameterBufferText("abc", CTestEffect::kCurve, false), 0);
+}
+
+TEST_F(EffectSettings, AppendingToABufferSeldomMovesItAndItsSizeStaysExact)
+{
+    constexpr int kCount = 2000;
+    const void* place = nullptr;
+    int moves = 0;
+    for (int index = 3; index < kCount; ++index)
+    {
+        const float value = 7;
+        effect.SetParameterBufferDataAt(CTestEffect::kCurve, &value, 4, index, 4, false, false);
+        ASSERT_EQ(effect.GetParameterBufferLength(CTestEffect::kCurve), index + 1);
+        const void* data = effect.FindParameterBuffer(CTestEffect::kCurve)->GetData();
+        moves += std::exchange(place, data) != data;
+    }
+    EXPECT_LT(moves, 20);
+
+    EXPECT_EQ(effect.GrowParameterBuffer(CTestEffect::kCurve, (4 - kCount) * 4), 16);
+    EXPECT_EQ(effect.GrowParameterBuffer(CTestEffect::kCurve, 4), 20);
+    EXPECT_EQ(Curve(effect), (TSamples{0.25f, 0.5f, 0, 7, 0}));
 }
 
 TEST_F(EffectSettings, MemoryBlockHoldsPlanarChannels)
@@ -134,7 +155,8 @@ TEST_F(EffectSettings, SettingsBlockHasItsFixedLayoutAndIsCheckedOnTheWayBack)
     int count = 0;
     const uint32_t* words = effect.GetSettingsBlock(&count);
     const std::vector block(words, words + count);
-    EXPECT_EQ(block, (std::vector<uint32_t>{12, CTestEffect::kId, 1, 2, 4, 0, 0x80000000, 1, 0x40000000, 5, 0x04030201, 5}));
+    EXPECT_EQ(block,
+              (std::vector<uint32_t>{12, CTestEffect::kId, 1, 2, 4, 0, 0x80000000, 1, 0x40000000, 5, 0x04030201, 5}));
 
     CTestEffect other;
     EXPECT_EQ(other.ApplySettingsBlock(block.data()), AE_OK);

@@ -49,7 +49,7 @@ TEST_F(IniSettings, GroupsHaveSectionsOfTheirOwnAndAMissingOneLoadsDefaults)
 
 TEST_F(IniSettings, NonFiniteValuesAreSkippedAndUnreadableOnesTakeTheDefault)
 {
-    const std::pair<const char*, float> cases[] = {{"nan,1", 9},      {"-inf", 9},    {"1e39", 9},
+    const std::pair<const char*, float> cases[] = {{"nan,1", 9},     {"-inf", 9},    {"1e39", 9},
                                                    {"-1.#IND00", 9}, {"x,1", 0.25f}, {"+1e2", 100}};
     for (const auto& [text, value] : cases)
     {
@@ -58,6 +58,28 @@ TEST_F(IniSettings, NonFiniteValuesAreSkippedAndUnreadableOnesTakeTheDefault)
         section.Write("P0007", text);
         EXPECT_TRUE(LoadIni(effect));
         EXPECT_EQ(effect.Value(7), value) << text;
+    }
+}
+
+TEST_F(IniSettings, SectionsOfTheFamilysOtherEffectsMigrateByTheirVersion)
+{
+    const struct
+    {
+        TEffectID effect;
+        const char* version;
+        TPresetValue expected;
+    } cases[] = {{237, "9099", {15, 4}},      {237, "9100", {15, 3.5f}}, {245, "9099", {1030, 0}},
+                 {241, "9100", {1030, 1}},    {240, "9100", {1021, -1}}, {241, "9100", {1017, 8}},
+                 {240, "9100", {1017, 0.25f}}};
+    for (const auto& [id, version, expected] : cases)
+    {
+        CStoredEffect effect({15, 1017, 1021, 1030}, id);
+        const CIniSection stored(file, effect.GetEffectName());
+        stored.Write("version", version);
+        stored.Write("P0015", "3.5");
+        stored.Write("P1017", "8");
+        ASSERT_TRUE(LoadIni(effect));
+        EXPECT_EQ(effect.Value(expected.id), expected.value) << id << " at " << version;
     }
 }
 
@@ -101,9 +123,9 @@ TEST_F(IniSettings, RecordedSizeGovernsAndDamagedDataLeaveTheBufferAlone)
         const char* digits;
         std::string result;
     } cases[] = {
-        {"2, 0, curve", "B0012_1", "6A6b6c", "jk"},          {"2, 2, curve", "B0012_2_1", packedAb, "ab"},
-        {"4, 0, curve", "B0012_1", "6a6b6c", "kept"},        {"2, 0, curve", "B0012_1", "6a6x", "kept"},
-        {"3, 2, curve", "B0012_2_1", packedAb, "kept"},      {"2000000000, 2,", "B0012_2_1", packedAb, "kept"},
+        {"2, 0, curve", "B0012_1", "6A6b6c", "jk"},         {"2, 2, curve", "B0012_2_1", packedAb, "ab"},
+        {"4, 0, curve", "B0012_1", "6a6b6c", "kept"},       {"2, 0, curve", "B0012_1", "6a6x", "kept"},
+        {"3, 2, curve", "B0012_2_1", packedAb, "kept"},     {"2000000000, 2,", "B0012_2_1", packedAb, "kept"},
         {"2, 2, curve", "B0012_2_1", "789c4b4c02", "kept"}, {"2, 5, curve", "B0012_1", "6a6b", "kept"},
     };
     for (const auto& [head, key, digits, result] : cases)

@@ -1,3 +1,4 @@
+#include "AudioEffects/Chain/Extras/CompoundEffChain.h"
 #include "StorageFixture.h"
 
 #include <limits>
@@ -212,13 +213,13 @@ TEST_F(RiffSettings, RecordsOfTheFamilysOtherEffectsMigrate)
         TPresetValue stored;
         TPresetValue expected;
     } cases[] = {
-        {236, 192009010, {17, 1}, {17, 0.25f}},   {400, 192009010, {15, 3}, {15, 4}},
-        {234, 0xB17FFFF, {23, 5}, {23, 0}},       {234, 0xB180000, {23, 5}, {23, 5}},
-        {238, 192009010, {76, 3}, {76, 2}},       {239, 192009010, {8, 2}, {26, 1024}},
-        {239, 192009010, {8, 3}, {27, 2048}},     {350, 192008902, {17, 9}, {17, 0.25f}},
-        {350, 192008903, {17, 9}, {17, 9}},       {201, 192008902, {50, 9}, {55, 9}},
-        {362, 192009009, {50, 9}, {55, 9}},       {362, 192009010, {50, 9}, {50, 9}},
-        {240, 192009008, {1019, 9}, {1031, 9}},   {241, 192009007, {1013, 9}, {1030, 0}},
+        {236, 192009010, {17, 1}, {17, 0.25f}}, {400, 192009010, {15, 3}, {15, 4}},
+        {234, 0xB17FFFF, {23, 5}, {23, 0}},     {234, 0xB180000, {23, 5}, {23, 5}},
+        {238, 192009010, {76, 3}, {76, 2}},     {239, 192009010, {8, 2}, {26, 1024}},
+        {239, 192009010, {8, 3}, {27, 2048}},   {350, 192008902, {17, 9}, {17, 0.25f}},
+        {350, 192008903, {17, 9}, {17, 9}},     {201, 192008902, {50, 9}, {55, 9}},
+        {362, 192009009, {50, 9}, {55, 9}},     {362, 192009010, {50, 9}, {50, 9}},
+        {240, 192009008, {1019, 9}, {1031, 9}}, {241, 192009007, {1013, 9}, {1030, 0}},
     };
     for (const auto& [id, stamp, stored, expected] : cases)
     {
@@ -226,5 +227,71 @@ TEST_F(RiffSettings, RecordsOfTheFamilysOtherEffectsMigrate)
         ASSERT_TRUE(LoadInto(effect, Record(id, ValueChunk(stored.id, stored.value), stamp)));
         EXPECT_EQ(effect.Value(expected.id), expected.value) << id << " at " << stamp;
     }
+}
+
+TEST_F(RiffSettings, SomeMigrationsDependOnOtherValuesOrOnTheHost)
+{
+    const auto load = [&](TEffectID id, uint32_t stamp, const std::string& data, int result) {
+        CStoredEffect effect({22, 23, 1017, 1018, 1019, 1031}, id);
+        effect.SetHost(&standIn);
+        EXPECT_TRUE(LoadInto(effect, Record(id, data, stamp)));
+        return effect.Value(result);
+    };
+    EXPECT_EQ(load(234, 0xB17FFFF, ValueChunk(22, 7) + ValueChunk(23, 5), 23), 5);
+    EXPECT_EQ(load(240, 192009008, ValueChunk(1017, 1) + ValueChunk(1018, 6) + ValueChunk(1019, 9), 1031), 6);
+    EXPECT_EQ(load(240, 192009009, ValueChunk(1019, 9), 1031), 0.25f);
+
+    standIn.flags.erase(HOST_FLAG_LEGACY_PARAMS_B);
+    EXPECT_EQ(load(241, host::kVersionStamp, ValueChunk(1017, 0), 1017), 0);
+    standIn.flags.insert(HOST_FLAG_LEGACY_PARAMS_B);
+    EXPECT_EQ(load(241, host::kVersionStamp, ValueChunk(1017, 0), 1017), 1);
+}
+
+TEST_F(RiffSettings, ChangedValuesAreAnnouncedExceptTheQuietOnes)
+{
+    const std::string data = ValueChunk(1, 0.25f) + ValueChunk(15, 1) + ValueChunk(31, 1) + ValueChunk(34, 1);
+    const std::pair<TEffectID, std::vector<int>> cases[] = {
+        {EffectId::TempoPitch, {15, 31, 34}}, {EffectId::Container, {}}, {360, {15}}, {351, {31}}};
+    for (const auto& [id, announced] : cases)
+    {
+        CStoredEffect effect({1, 15, 31, 34}, id);
+        ASSERT_TRUE(LoadInto(effect, Record(id, data)));
+        EXPECT_EQ(effect.announced, announced) << id;
+    }
+}
+
+/// The third member of a compound effect, which stands for the whole.
+class CThirdPart : public CStoredEffect
+{
+public:
+    explicit CThirdPart(IAudioEffect& whole) : CStoredEffect({0}, 202), m_whole(whole) {}
+
+    IAudioEffect* AE_CALL GetRealEffect() override { return m_whole.Duplicate(0); }
+
+private:
+    IAudioEffect& m_whole;
+};
+
+TEST_F(RiffSettings, CompoundLoadsIntoTheMembersThatItHas)
+{
+    const CEffectRef compound(new CCompoundEffChain(203, 0, EffectFlag::CalcAsynch, nullptr));
+    auto* first = new CStoredEffect({}, 200);
+    auto* second = new CStoredEffect({15}, 201);
+    first->AddBuffer("x");
+    compound->AddEffect(first);
+    compound->AddEffect(second);
+
+    const std::string members =
+        Record(200, BufferChunk(Noise(40000), 40000)) + Record(201, ValueChunk(15, 9)) + Record(EffectId::Resample, "");
+    ASSERT_TRUE(LoadInto(*compound, Record(203, members)));
+    EXPECT_EQ(compound->GetEffectCount(), 2);
+    EXPECT_TRUE(first->Buffer() == Noise(32768)) << "an overlong spectrum is cut";
+    EXPECT_EQ(second->Value(15), 9);
+
+    CThirdPart third(*compound);
+    ASSERT_TRUE(LoadInto(third, Record(202, ValueChunk(0, 1), 0xB182001)));
+    EXPECT_EQ(second->Value(15), 9);
+    ASSERT_TRUE(LoadInto(third, Record(202, ValueChunk(0, 1), 0xB182000)));
+    EXPECT_EQ(second->Value(15), 2);
 }
 } // namespace

@@ -38,7 +38,14 @@ public:
         return {bytes.begin(), bytes.end()};
     }
 
+    int AE_CALL OnParameterChanged(int id) override
+    {
+        announced.push_back(id);
+        return CAudioEffect::OnParameterChanged(id);
+    }
+
     std::vector<uint8_t> userData;
+    std::vector<int> announced;
 
 protected:
     std::span<const uint8_t> GetUserData(int index) override

@@ -1,14 +1,8 @@
 #include "AudioEffects/Analysis/Extras/NoisePrint.h"
 
-#include <algorithm>
-#include <array>
-
-namespace
-{
-constexpr std::array<TEffectID, 3> kNoisePrintEffects{200, 350, 360};
-} // namespace
+#include "Base/EffectIds.h"
 
 CAENoisePrint::CAENoisePrint(IAudioEffect* effect)
-    : m_effect(effect && std::ranges::count(kNoisePrintEffects, effect->GetEffectID()) ? effect : nullptr)
+    : m_effect(effect && IsCompoundPartA(effect->GetEffectID()) ? effect : nullptr)
 {
 }
