@@ -130,12 +130,14 @@ void CTempoPitchModule::EnsurePowerOn()
     if (!GetActiveEffect())
         return;
 
+    // Switching on also ends a bypass.
     SetOn(true, false);
+    m_bypassButton.SetState(GetSwitchMask() & Switch::Bypassed);
     if (!IsPowerOn())
         PressPowerButton();
 }
 
-/// Unlike `EnsurePowerOn` it goes by the effect, and so also lifts the bypass button.
+/// Goes by the effect, which the host may have switched off or bypassed behind the power button's back.
 void CTempoPitchModule::SwitchOnForEdit()
 {
     if (GetOuterSwitchMask() & (Switch::Bypassed | Switch::Off))

@@ -37,10 +37,11 @@ void CTempoPitchModule::Create(IAudioEffect** effect, CWnd* parent, CDIB* image1
     m_powerButton.SetState(true);
     UpdateState();
     if (IAudioEffect* active = GetActiveEffect(); active && !active->IsEnabled())
-    {
         m_powerButton.SetState(false);
+
+    // A button that the skin lacks cannot be off, and must not switch the effect on.
+    if (!IsPowerOn())
         OnPowerButton();
-    }
 }
 
 CTempoPitchModule::ObjectKind CTempoPitchModule::ReadObjectKind()

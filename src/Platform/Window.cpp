@@ -1,11 +1,11 @@
 #include "Platform/Window.h"
 
+#include "Base/Lock.h"
 #include "Platform/Menu.h"
 #include "Platform/Module.h"
 
 #include <exception>
 #include <map>
-#include <mutex>
 #include <utility>
 
 namespace
@@ -34,7 +34,7 @@ public:
     }
 
 private:
-    mutable std::mutex m_lock;
+    mutable CCriticalSection m_lock;
     std::map<HWND, CWnd*> m_objects;
 };
 

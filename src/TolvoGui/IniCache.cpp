@@ -8,7 +8,6 @@
 namespace
 {
 constexpr size_t kMaxLineLength = 1024;
-constexpr int kNumberSize = 100;
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kLineEnds = "\r\n";
 
@@ -75,22 +74,6 @@ int CIniCache::GetString(const char* section, const char* key, const char* defau
     const size_t length = value->copy(out, outSize - 1);
     out[length] = '\0';
     return static_cast<int>(length);
-}
-
-long CIniCache::GetLong(const char* section, const char* key, long defaultValue)
-{
-    char text[kNumberSize];
-    long value = 0;
-    GetString(section, key, "", text, kNumberSize);
-    return std::sscanf(text, "%ld", &value) == 1 ? value : defaultValue;
-}
-
-double CIniCache::GetDouble(const char* section, const char* key, double defaultValue)
-{
-    char text[kNumberSize];
-    double value = 0;
-    GetString(section, key, "", text, kNumberSize);
-    return std::sscanf(text, "%lf", &value) == 1 ? value : defaultValue;
 }
 
 std::optional<std::string_view> CIniCache::Find(const TQuery& query)

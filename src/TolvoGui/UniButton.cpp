@@ -6,9 +6,6 @@
 
 namespace
 {
-constexpr UINT kFirstOwnerMessage = WM_USER + 0xDB;
-constexpr UINT kSecondOwnerMessage = WM_USER + 0xDE;
-
 int FontHeightOf(uint32_t style)
 {
     constexpr int kSmallest = 8;
@@ -84,60 +81,10 @@ void TH_UniButton::StoreText(const char* text)
     Invalidate(false);
 }
 
-void TH_UniButton::SetText(const char* text)
-{
-    m_hasText = true;
-    StoreText(text);
-}
-
-COLORREF TH_UniButton::SetTextColor(COLORREF colour)
-{
-    Invalidate(false);
-    return std::exchange(m_textColour, colour);
-}
-
-int TH_UniButton::SetTextHeight(int height)
-{
-    m_font = MakeFontWithHeight(m_font, height);
-    Invalidate(false);
-    return std::exchange(m_fontHeight, height);
-}
-
 void TH_UniButton::SetFocused(bool focused)
 {
     m_focused = focused;
     Invalidate(false);
-}
-
-void TH_UniButton::SetPressedVariant(bool variant)
-{
-    m_pressedVariant = variant;
-    Invalidate(false);
-}
-
-void TH_UniButton::SelectImageSet(int set)
-{
-    if (set < 0 || set >= std::ssize(m_imageSets) || set == m_imageSet)
-        return;
-    m_imageSet = set;
-    Invalidate(false);
-}
-
-void TH_UniButton::Recolor(const TColourChange& change)
-{
-    for (CRecolourableImage* image : {&m_imageSets.front(), &m_pressedImage, &m_hoverImage})
-        image->Recolor(change);
-    Invalidate(false);
-}
-
-void TH_UniButton::SendFirstUserMessage(LPARAM value) const
-{
-    SendToParent(kFirstOwnerMessage, GetId(), value);
-}
-
-void TH_UniButton::SendSecondUserMessage(LPARAM value) const
-{
-    SendToParent(kSecondOwnerMessage, GetId(), value);
 }
 
 LRESULT TH_UniButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -124,8 +124,6 @@ void TH_UniButton::OnMouseMove(CPoint point, bool leftDown)
     if (covered || !IsInActiveArea(point))
     {
         ReleaseMouse(*this);
-        if (leftDown && !m_toggledOn)
-            m_pressed = false;
     }
     else
     {
@@ -141,9 +139,11 @@ void TH_UniButton::OnMouseMove(CPoint point, bool leftDown)
     PostMouseMove(*this, GetId(), point);
 }
 
+/// Ends hovering, and cancels a press that left the button or lost the mouse to another window.
 void TH_UniButton::OnCaptureChanged()
 {
     m_captured = m_hovering = false;
+    m_pressed = m_toggledOn;
     Invalidate(false);
     StopRepeating();
 }

@@ -57,7 +57,7 @@ protected:
     void Open()
     {
         window.emplace(module, chain.Container());
-        window->Screenshot(); // A button learns its area by painting.
+        window->Screenshot();
     }
 
     HWND Item(int id) const { return GetDlgItem(window->Handle(), id); }

@@ -66,6 +66,15 @@ TEST_F(Controls, ButtonTogglesWithThreeCodesAndSpringsUpWhenDraggedOut)
     EXPECT_EQ(Shown(button, 5, 5), kGreen);
 }
 
+TEST_F(Controls, ButtonSpringsUpWhenAnotherWindowTakesTheMouse)
+{
+    TH_UniButton button;
+    CreateSkinUniButton(button, skin, "Box", kId, ButtonStyle::Toggle);
+    Mouse(button, WM_LBUTTONDOWN, 5, 5);
+    parent.SetCapture();
+    EXPECT_EQ(Shown(button, 5, 5), kRed);
+}
+
 TEST_F(Controls, ButtonRepeatsWhileHeldAndOneThatIgnoresTheMouseNeverClicks)
 {
     TH_UniButton button;

@@ -49,24 +49,3 @@ bool LoadOptionalResource(CDIB& image, UINT resourceId)
 {
     return resourceId == 0 || image.LoadFromResource(MAKEINTRESOURCEA(resourceId));
 }
-
-void TH_UniButton::SetupFromResources(const TButtonSetup& setup, const TButtonSources<UINT>& resources,
-                                      UINT pressedVariant)
-{
-    ApplySetup(setup);
-    m_setup.style &= ~ButtonStyle::IgnoreMouse;
-    m_noPressedImage = resources.pressed == 0;
-    if (resources.normal == 0)
-        return;
-
-    const std::pair<CDIB*, UINT> wanted[] = {
-        {&m_imageSets[0], resources.normal},    {&m_pressedImage, resources.pressed},
-        {&m_imageSets[1], resources.set1},      {&m_imageSets[2], resources.set2},
-        {&m_disabledImage, resources.disabled}, {&m_pressedVariantImage, pressedVariant},
-    };
-    for (const auto& [image, resourceId] : wanted)
-    {
-        if (!LoadOptionalResource(*image, resourceId))
-            return;
-    }
-}
