@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 struct CPoint : POINT
 {
     constexpr CPoint() : POINT{} {}
@@ -66,6 +68,13 @@ struct CRect : RECT
     constexpr CRect Deflated(const CRect& margins) const
     {
         return CRect(left + margins.left, top + margins.top, right - margins.right, bottom - margins.bottom);
+    }
+
+    /// The rectangle with every coordinate within `limit` of the origin.
+    constexpr CRect Limited(LONG limit) const
+    {
+        const auto within = [limit](LONG value) { return std::clamp(value, -limit, limit); };
+        return CRect(within(left), within(top), within(right), within(bottom));
     }
 
     constexpr bool operator==(const CRect& other) const

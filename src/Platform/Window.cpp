@@ -117,9 +117,11 @@ bool CWnd::CreatePopup(DWORD style, DWORD extendedStyle, CWnd* owner)
                                           SafeHandle(owner), nullptr, GetModuleInstance(), nullptr));
 }
 
-bool CWnd::CreateChild(const char* windowClass, const char* text, DWORD style, const CRect& rect, CWnd* parent, UINT id)
+bool CWnd::CreateChild(const char* windowClass, const char* text, DWORD style, const CRect& place, CWnd* parent,
+                       UINT id)
 {
     DestroyWindow();
+    const CRect rect = place.Limited(kFurthestEdge);
     return SubclassWindow(CreateWindowExA(0, windowClass, text, style | WS_CHILD, rect.left, rect.top, rect.Width(),
                                           rect.Height(), SafeHandle(parent), reinterpret_cast<HMENU>(UINT_PTR{id}),
                                           GetModuleInstance(), nullptr));

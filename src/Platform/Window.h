@@ -50,7 +50,7 @@ public:
     CRect GetWindowRect() const;
     CPoint ClientToScreen(CPoint point) const;
     CPoint ScreenToClient(CPoint point) const;
-    void MoveWindow(const CRect& rect, bool repaint = true);
+    void MoveWindow(const CRect& place, bool repaint = true);
 
     void ShowWindow(int command);
     bool IsWindowVisible() const;
@@ -73,7 +73,7 @@ public:
 
 protected:
     /// Creates a child window of one of the system's classes.
-    bool CreateChild(const char* windowClass, const char* text, DWORD style, const CRect& rect, CWnd* parent, UINT id);
+    bool CreateChild(const char* windowClass, const char* text, DWORD style, const CRect& place, CWnd* parent, UINT id);
 
     /// Takes over the messages of a window that exists; false for no window.
     bool SubclassWindow(HWND window);
@@ -98,6 +98,9 @@ protected:
     virtual void PostNcDestroy() {}
 
 private:
+    /// A window's edges and size must fit 16 bits; one that is larger may never finish painting.
+    static constexpr LONG kFurthestEdge = 16000;
+
     static LRESULT CALLBACK Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     HWND Unsubclass();
 

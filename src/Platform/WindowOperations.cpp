@@ -93,8 +93,9 @@ CPoint CWnd::ScreenToClient(CPoint point) const
     return point;
 }
 
-void CWnd::MoveWindow(const CRect& rect, bool repaint)
+void CWnd::MoveWindow(const CRect& place, bool repaint)
 {
+    const CRect rect = place.Limited(kFurthestEdge);
     ::MoveWindow(m_window, rect.left, rect.top, rect.Width(), rect.Height(), repaint);
 }
 

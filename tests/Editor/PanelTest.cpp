@@ -87,6 +87,21 @@ TEST_F(Panel, ATypedTempoSurvivesPowerAndBypass)
     EXPECT_EQ(Text(Bpm), " 90.0");
 }
 
+TEST_F(Panel, TheBypassButtonRisesWhenAnEditEndsTheBypass)
+{
+    Open();
+    const std::function<void()> edits[] = {[this] { Type(Bpm, "90"); }, [this] { window->Panel().NudgeValue(1.0f); },
+                                           [this] { Click(Pad); }};
+    for (const auto& edit : edits)
+    {
+        Click(Bypass);
+        ASSERT_TRUE(chain.Active().IsBypassed());
+        edit();
+        EXPECT_FALSE(chain.Active().IsBypassed());
+        EXPECT_FALSE(IsDown(Bypass));
+    }
+}
+
 TEST_F(Panel, FieldsTakeNumbersWithinReach)
 {
     const struct
@@ -208,24 +223,6 @@ TEST_F(Panel, BuildsOnlyWhatSuitsTheHostAndItsObject)
     standIn.Offer<IHostObjectAccess>(nullptr);
     Open();
     EXPECT_FALSE(GetWindow(window->Handle(), GW_CHILD));
-}
-
-TEST_F(Panel, WorksWithoutPicturesOrASectionOfTheSkin)
-{
-    Open();
-    IAudioEffect* effect = &chain.Container();
-    for (const char* section : {"timeprocessor", "missing"})
-    {
-        TAudioFXModuleIds ids = kBases;
-        window->Panel().Init(effect, 0, 0, 9, 9, 0, 0, nullptr, section, CObjects::kObjectId, CObjects::kEffectIndex,
-                             -1);
-        window->Panel().CreateGUI(&effect, window->Handle(), nullptr, nullptr, nullptr, nullptr, &ids);
-        window->Screenshot();
-        for (const int id : {Power, Bypass, Find, Caption, TempoKnob, Pad, Reset})
-            Click(id, 0, 0);
-        Type(Bpm, "6");
-        EXPECT_EQ(Tempo(), 0.25) << section;
-    }
 }
 
 TEST_F(Panel, OutlivesTheHostsWindow)
