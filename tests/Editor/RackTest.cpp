@@ -1,3 +1,4 @@
+#include "AudioEffects/Core/AudioEffect.h"
 #include "DspDllSpecials/Paths.h"
 #include "Editor/DialogIds.h"
 #include "Editor/Rack/RackInterface.h"
@@ -10,6 +11,29 @@ namespace
 {
 constexpr CSize kRackSize(640, 306);
 constexpr int kPanelHeight = 270;
+
+// The ids that the panel gives its controls in a rack.
+constexpr int kTempoKnob = 51000;
+constexpr int kBpmField = 51201;
+constexpr int kSemitonesField = 51202;
+constexpr int kResetButton = 51605;
+
+/// Notes what the rack passes on to the host.
+class CHelpfulHost : public host::CStandInHost
+{
+public:
+    std::vector<int> helpedKinds;
+    int spaceKeys = 0;
+
+    void AE_CALL NotifyModuleHit(int, int kind) override { helpedKinds.push_back(kind); }
+    void AE_CALL HandleSpaceKey(int) override { ++spaceKeys; }
+};
+
+class CSiblingEffect : public CAudioEffect
+{
+public:
+    explicit CSiblingEffect(TEffectID id) : CAudioEffect(0, EffectFlag::CalcInPlace, nullptr) { m_effectId = id; }
+};
 
 /// The rack is linked into the test; the effects come from the built module.
 class Rack : public CEditorFixture
@@ -170,9 +194,6 @@ TEST_F(Rack, PassesControlsAndKeysToItsModuleAndFlagsItsEffectMeanwhile)
     CAudioFXRack& rack = OpenWithControls(RackLayout::Standard);
     EXPECT_TRUE(chain.Active().TestEffectFlags(EffectFlag::ShownInRack));
 
-    constexpr int kTempoKnob = 51000;
-    constexpr int kBpmField = 51201;
-    constexpr int kResetButton = 51605;
     SendMessageA(rack.GetDlgItem(kTempoKnob), WM_WHEEL_STEP, WHEEL_DELTA, 0);
     EXPECT_NEAR(Tempo(), std::exp2(1.0 / 12), 1e-5);
     EXPECT_TRUE(Key(VK_ADD));
@@ -182,11 +203,37 @@ TEST_F(Rack, PassesControlsAndKeysToItsModuleAndFlagsItsEffectMeanwhile)
     SetDlgItemTextA(rack.Handle(), kBpmField, "90");
     EXPECT_TRUE(Key(VK_RETURN));
     EXPECT_EQ(Tempo(), 0.75);
+    EXPECT_TRUE(Key(VK_TAB));
+    EXPECT_EQ(GetFocus(), rack.GetDlgItem(kSemitonesField));
     ClickButton(rack.Handle(), kResetButton);
     EXPECT_EQ(Tempo(), 1);
 
     CloseFXRack();
     EXPECT_FALSE(chain.Active().TestEffectFlags(EffectFlag::ShownInRack));
+}
+
+TEST_F(Rack, AsksTheHostForHelpOnTheModuleUnderTheCursorAndPassesSpaceOn)
+{
+    CHelpfulHost helpful;
+    helpful.Offer<IHostObjectAccess>(&objects);
+    chain.Container().SetHost(&helpful);
+    chain.Active().SetHost(&helpful);
+    CAudioFXRack& rack = OpenWithControls(RackLayout::Standard);
+
+    // Over the panel, over the rack's own strip, and beside the rack.
+    for (const auto& [point, helped] : {std::pair(CPoint(200, 100), true), {{200, 285}, true}, {{700, 100}, false}})
+    {
+        const CPoint cursor = rack.ClientToScreen(point);
+        SetCursorPos(cursor.x, cursor.y);
+        EXPECT_EQ(Key(VK_F1), helped);
+        EXPECT_EQ(std::exchange(helpful.helpedKinds, {}), std::vector<int>(helped, kTimeProcessorModule));
+    }
+    EXPECT_TRUE(Key(VK_SPACE));
+    EXPECT_EQ(helpful.spaceKeys, 1);
+
+    CloseFXRack();
+    chain.Container().SetHost(&standIn);
+    chain.Active().SetHost(&standIn);
 }
 
 TEST_F(Rack, PowerSwitchTurnsItsModulesOffAndBackOn)
@@ -220,6 +267,23 @@ TEST_F(Rack, NamesItsPreset)
     EXPECT_EQ(rack.GetPresetName(), "Drum & Bass");
     EXPECT_TRUE(rack.SetPresetName("C:\\presets\\xResetAll.afx", nullptr));
     EXPECT_EQ(rack.GetPresetName(), "");
+}
+
+TEST(RackInterface, PreparesOnlyTheChainMemberThatIsMeant)
+{
+    for (const TEffectID id : {kChainMemberA, kChainMemberB})
+    {
+        host::TEffectPtr effect(new CSiblingEffect(id));
+        IAudioEffect* holder = effect.get();
+        PrepareChainMemberA(&holder);
+        EXPECT_EQ(effect->TestEffectFlags(EffectFlag::PreparedForHost), id == kChainMemberA);
+        PrepareChainMemberB(&holder);
+        EXPECT_TRUE(effect->TestEffectFlags(EffectFlag::PreparedForHost));
+    }
+
+    IAudioEffect* none = nullptr;
+    PrepareChainMemberA(&none);
+    PrepareChainMemberB(nullptr);
 }
 
 TEST(ModuleKinds, KnowOnlyTheTimeProcessor)

@@ -50,6 +50,22 @@ TEST_F(BitmapDialog, MovesByDraggingAndPassesTheWheelToTheControlUnderTheCursor)
     EXPECT_EQ(knob.GetValue(), 110);
 }
 
+TEST_F(BitmapDialog, TakesAnOutlineOfAtLeastFourPointsFromTheSkin)
+{
+    Open(false);
+    const CRgn region(CreateRectRgn(0, 0, 0, 0));
+    for (const char* section : {"controls", "triangle", "unfinished"})
+    {
+        dialog.ApplySkinOutline(section);
+        EXPECT_EQ(GetWindowRgn(dialog.Handle(), region), ERROR) << section;
+    }
+
+    dialog.ApplySkinOutline("diamond");
+    ASSERT_EQ(GetWindowRgn(dialog.Handle(), region), COMPLEXREGION);
+    EXPECT_TRUE(PtInRegion(region, 10, 75));
+    EXPECT_FALSE(PtInRegion(region, 10, 10));
+}
+
 TEST_F(BitmapDialog, LoadsBothImagesOrNeither)
 {
     EXPECT_FALSE(dialog.LoadBitmaps("FXRack_off", "Absent", true));

@@ -75,6 +75,74 @@ TEST_F(Fader, KeepsThumbAndValueInsideItsRange)
     EXPECT_EQ(fader.GetThumbRect(), CRect(0, 5, 10, 15));
 }
 
+TEST_F(Fader, LetsGoOfTheMouseWhenItIsDisabledDuringADrag)
+{
+    Create(FaderStyle::KeepWindowEnabled, 20);
+    Mouse(fader, WM_LBUTTONDOWN, 25, 10);
+    ASSERT_TRUE(fader.HasCapture());
+    fader.SetEnabled(false);
+    EXPECT_FALSE(fader.HasCapture());
+    fader.SetPosition(70, false);
+    EXPECT_EQ(fader.GetPosition(), 70);
+}
+
+TEST_F(Fader, FillsFromTheDefaultToTheThumb)
+{
+    const CDIB chart = Chart(kSkinSize);
+    Create(0, 90);
+    fader.SetFillImage(&chart);
+    EXPECT_EQ(Shown(fader, 70, 2), kRed);
+
+    fader.SetShowFill(true);
+    EXPECT_EQ(Shown(fader, 70, 2), RGB(70, 2, 0));
+    EXPECT_EQ(Shown(fader, 40, 2), kRed);
+    fader.SetPosition(10, false);
+    EXPECT_EQ(Shown(fader, 70, 2), kRed);
+    EXPECT_EQ(Shown(fader, 40, 2), RGB(40, 2, 0));
+}
+
+TEST_F(Fader, ShowsAThumbOfItsOwnAtTheDefaultAndWhileItBlinks)
+{
+    // Red tells which of the three thumbs, at columns 3, 13 and 23 of the skin, is shown.
+    pressed = Chart(kSkinSize);
+    Create(0, 20);
+    EXPECT_EQ(GetRValue(Shown(fader, 20, 10)), 3);
+    fader.SetPosition(50, false);
+    EXPECT_EQ(GetRValue(Shown(fader, 50, 10)), 13);
+
+    fader.Send(WM_TIMER, kId);
+    EXPECT_EQ(GetRValue(Shown(fader, 50, 10)), 23);
+    fader.SetBlink(false);
+    EXPECT_EQ(GetRValue(Shown(fader, 50, 10)), 13);
+}
+
+TEST_F(Fader, DrawsAMeterThatIsDraggedAnywhere)
+{
+    constexpr COLORREF kEmpty = RGB(190, 190, 190);
+    constexpr uint32_t kStyle = FaderStyle::Horizontal | FaderStyle::Meter | FaderStyle::RedBorderAtStart;
+    fader.Create("", kControlWindowStyle, {0, 0, 100, 30}, &parent, kId);
+    fader.SetupFromResources({kId, 100, 50, 50, kStyle}, &parent, {});
+    fader.SetColors(std::nullopt, kGreen, kBlue);
+    EXPECT_EQ(fader.GetClientRect().Size(), CSize(100, 10));
+    EXPECT_EQ(Shown(fader, 20, 0), RGB(50, 50, 50));
+    EXPECT_EQ(Shown(fader, 49, 5), kBlue);
+    EXPECT_EQ(Shown(fader, 50, 5), kEmpty);
+
+    Mouse(fader, WM_LBUTTONDOWN, 5, 8);
+    Mouse(fader, WM_MOUSEMOVE, 15, 3);
+    Mouse(fader, WM_LBUTTONUP, 15, 3);
+    EXPECT_EQ(LastValue(), 65);
+    EXPECT_EQ(Shown(fader, 64, 5), kGreen);
+    EXPECT_EQ(Shown(fader, 65, 5), RGB(0, 0, 0));
+    fader.SetPosition(1, false);
+    EXPECT_EQ(Shown(fader, 20, 0), RGB(240, 13, 13));
+
+    fader.SetupFromResources({kId, 100, 50, 30, kStyle | FaderStyle::WedgeMarker}, &parent, {});
+    EXPECT_EQ(Shown(fader, 30, 1), RGB(255, 0, 0));
+    EXPECT_EQ(Shown(fader, 33, 3), kEmpty);
+    EXPECT_EQ(Shown(fader, 33, 4), RGB(255, 0, 0));
+}
+
 TEST_F(Fader, StartsWhereItsScaleHasTheValue)
 {
     skin.offset = {30, 40};

@@ -33,6 +33,7 @@ enum class RackLayout
     Standard = 2,    ///< The rack's strip lies below the modules.
 };
 
+/// The dialog template, and the two skin images by their folder and their names without extension.
 struct TRackSkin
 {
     UINT templateId;
@@ -65,6 +66,7 @@ public:
     int DoModal() override;
 
     IAudioEffectHost* GetHost() const { return m_host; }
+    /// Whether the timer may give the modules idle time; false without a host.
     bool HostAllowsIdle() const;
 
     /// From the top down. None once the rack has finished, since their effects may be gone.
@@ -72,11 +74,15 @@ public:
     /// Null when the rack has none of that kind.
     IAudioFXModule* GetModule(TModuleID kind) const;
 
+    /// Sets the power indicator and passes all three arguments on to every module.
     void SetRackPower(bool on, int first, int second);
+    /// Makes the modules, the power switch and the preset label show the present state.
     void UpdateAll();
+    /// Has every module look its effect up again, then updates all.
     void AttachAll();
     void BroadcastRackEvent(int code);
     void IdleModules();
+    /// Tells the modules that the rack is about to end; nothing unless it is active.
     void StopModules();
 
     /// Names the preset after `name` or else after the file; false when neither gives a title.
@@ -102,8 +108,9 @@ private:
     static constexpr COLORREF kTextColour = RGB(255, 255, 0);
     static constexpr COLORREF kBackgroundColour = RGB(10, 89, 138);
 
-    /// The kinds that have edit fields, in the order in which they are asked.
+    /// The one kind that is told when a field gets the focus.
     static constexpr TModuleID kFocusedKind = 2;
+    /// The kinds that have edit fields, in the order in which they are asked.
     static constexpr std::array<TModuleID, 4> kKindsWithFields{kTimeProcessorModule, 11, 20, kFocusedKind};
 
     enum class Outcome
@@ -124,7 +131,6 @@ private:
     // Building the window: AudioFXRackShow.cpp.
     void OnShowWindow();
     void CreateButtons();
-    void ApplyWindowRegion();
     void CreateModuleControls();
     void PlaceInWorkArea();
 

@@ -1,33 +1,13 @@
-#include "Base/Text.h"
 #include "DspDllSpecials/Language.h"
 #include "Editor/Rack/AudioFXRack.h"
-#include "TolvoGui/Skin.h"
 
 namespace
 {
 constexpr UINT kIdlePeriod = 50;
-constexpr int kFewestRegionPoints = 4;
 constexpr uint32_t kCaptioned = ButtonStyle::WindowText | ButtonStyle::PressedTextDrop;
 
 /// A module of this kind is switched on whenever the rack is shown.
 constexpr TModuleID kAlwaysOnKind = 8;
-
-/// The window's outline; empty unless the skin gives all of its points.
-std::vector<POINT> ReadOutline(const char* section)
-{
-    CRect count;
-    ReadSkinRect(section, "NumPoints", count);
-
-    std::vector<POINT> points;
-    for (int index = 0; index < count.left; ++index)
-    {
-        CRect point;
-        if (!ReadSkinRect(section, Format("Point_%d", index).c_str(), point))
-            return {};
-        points.push_back(point.TopLeft());
-    }
-    return points;
-}
 } // namespace
 
 void CAudioFXRack::OnShowWindow()
@@ -37,7 +17,7 @@ void CAudioFXRack::OnShowWindow()
     if (!m_initialised)
     {
         CreateButtons();
-        ApplyWindowRegion();
+        ApplySkinOutline(kSection);
         CreateModuleControls();
         PlaceInWorkArea();
     }
@@ -79,17 +59,6 @@ void CAudioFXRack::CreateButtons()
     std::erase(closeCaption, '&');
     createCaptioned(m_closeButton, "CloseBtn", RackCommand::Close, closeCaption);
     createCaptioned(m_helpButton, "HelpBtn", RackCommand::Help, "?");
-}
-
-void CAudioFXRack::ApplyWindowRegion()
-{
-    const std::vector<POINT> outline = ReadOutline(kSection);
-    if (std::ssize(outline) < kFewestRegionPoints)
-        return;
-
-    CRgn region(CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), ALTERNATE));
-    if (region && SetWindowRgn(Handle(), region, TRUE))
-        region.Detach();
 }
 
 void CAudioFXRack::CreateModuleControls()

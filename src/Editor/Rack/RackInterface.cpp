@@ -33,6 +33,7 @@ void PrepareChainMember(IAudioEffect** holder, TEffectID id)
     if (!member)
         return;
 
+    // The host's record as a `TRackEffectRef` lays it out: it names the slot and no chain.
     constexpr uint32_t kUnknown = UINT32_MAX;
     const auto slot = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(holder));
     const THostSetup setup{{kUnknown, kUnknown, 0, kUnknown, 0, 0, 0, kUnknown, kUnknown, slot}, nullptr, 0};

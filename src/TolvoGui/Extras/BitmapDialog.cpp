@@ -4,13 +4,16 @@
 #include "DspDllSpecials/Paths.h"
 #include "Platform/GuiLibrary.h"
 #include "TolvoGui/Control.h"
+#include "TolvoGui/Skin.h"
 #include "TolvoGui/SkinBitmaps.h"
 
 #include <array>
+#include <vector>
 
 namespace
 {
 constexpr std::string_view kFolderName = "Bitmaps\\";
+constexpr int kFewestOutlinePoints = 4;
 
 /// The top and bottom edges and, beside and below the caption's band, the two sides.
 std::array<CRect, 6> FramePieces(CSize size, int edge, int side, int caption)
@@ -20,6 +23,23 @@ std::array<CRect, 6> FramePieces(CSize size, int edge, int side, int caption)
     return {CRect(0, 0, width, edge),      CRect(edge, height - edge, width - edge, height),
             CRect(0, side, side, below),   CRect(width - side, side, width, below),
             CRect(0, below, side, height), CRect(width - side, below, width, height)};
+}
+
+/// Empty unless the skin gives all of the points.
+std::vector<POINT> ReadOutline(const char* section)
+{
+    CRect count;
+    ReadSkinRect(section, "NumPoints", count);
+
+    std::vector<POINT> points;
+    for (int index = 0; index < count.left; ++index)
+    {
+        CRect point;
+        if (!ReadSkinRect(section, Format("Point_%d", index).c_str(), point))
+            return {};
+        points.push_back(point.TopLeft());
+    }
+    return points;
 }
 } // namespace
 
@@ -49,6 +69,18 @@ std::unique_ptr<CDIB> CBitmapDialog::LoadBitmapFile(std::string_view name, std::
     if (EqualsNoCase(name.substr(0, kFolderName.size()), kFolderName))
         name.remove_prefix(kFolderName.size());
     return LoadDIBFile(std::string(name), GetBitmapsFolder(), palette);
+}
+
+void CBitmapDialog::ApplySkinOutline(const char* section)
+{
+    const std::vector<POINT> outline = ReadOutline(section);
+    if (std::ssize(outline) < kFewestOutlinePoints)
+        return;
+
+    // The window owns a region that it has accepted.
+    CRgn region(CreatePolygonRgn(outline.data(), static_cast<int>(outline.size()), ALTERNATE));
+    if (region && SetWindowRgn(Handle(), region, TRUE))
+        region.Detach();
 }
 
 bool CBitmapDialog::OnInitDialog()

@@ -20,6 +20,10 @@ public:
     /// Reads a file of the bitmaps folder, whose name may begin with that of the folder; null when that fails.
     static std::unique_ptr<CDIB> LoadBitmapFile(std::string_view name, std::unique_ptr<CDIBPal>* palette = nullptr);
 
+    /// Cuts the window to the polygon that a skin section gives in "NumPoints" and "Point_0" onwards. With fewer than
+    /// four points, or with one missing, the window stays as it is.
+    void ApplySkinOutline(const char* section);
+
 protected:
     bool OnInitDialog() override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -178,6 +178,9 @@ void TH_Fader::SetBlink(bool blink)
 
 void TH_Fader::SetEnabled(bool enabled)
 {
+    // A disabled fader would not hear the release that ends a drag.
+    if (!enabled)
+        ReleaseMouse(*this);
     m_enabled = enabled;
     if (!Has(FaderStyle::KeepWindowEnabled))
         EnableWindow(enabled);

@@ -43,7 +43,8 @@ struct TFaderResources
 };
 
 /// A slider; larger values lie to the right or higher. A change by the user sends the owner `WM_HSCROLL` or
-/// `WM_VSCROLL`, with the value in the high word, and then `WM_FADER_H_CHANGED` or `WM_FADER_V_CHANGED`.
+/// `WM_VSCROLL`, with the value in the high word, and then `WM_FADER_H_CHANGED` or `WM_FADER_V_CHANGED`. The low word
+/// is `SB_TOP` for a drag to the right or lower end, `SB_BOTTOM` for one to the other end, and else `SB_LINEUP`.
 class TH_Fader : public CStatic
 {
 public:
@@ -75,8 +76,10 @@ public:
     /// A dragged value within `distance` of a multiple of `step`, counted from the minimum, moves onto it.
     void SetSnap(int step, int distance);
 
+    /// The bar from the default to the thumb; for a meter, the whole drawn bar.
     void SetShowFill(bool show);
     void SetBlink(bool blink);
+    /// Disabling ends a drag.
     void SetEnabled(bool enabled);
     /// What lies behind the background image, and the meter's bar away from and at the default.
     void SetColors(std::optional<COLORREF> fill, COLORREF bar, std::optional<COLORREF> barAtDefault);

@@ -31,12 +31,15 @@ public:
     void SetPoints(std::span<const TScalePoint> points);
     /// The same from floats, a position and a value in turn.
     void SetPointsFromPairs(std::span<const float> pairs);
+    /// A straight line, whose two points are also the range.
     void SetLinear(TScalePoint first, TScalePoint second);
 
     bool IsReady() const { return m_points.size() >= 2; }
     std::span<const TScalePoint> Points() const { return m_points; }
 
+    /// A position outside the range counts as its nearer end.
     float GetValue(int position) const;
+    /// Rounded to the nearest; a value beyond an end of the scale gives the position of that end.
     int GetPosition(float value) const;
 
 private:
