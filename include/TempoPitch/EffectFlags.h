@@ -13,8 +13,8 @@ enum class EffectType : int
     Wrapper = 4, ///< Holds inner effects, one of them current. Only other modules make these.
 };
 
-/// The low byte of the state word.
-enum class EffectState : uint8_t
+/// The low byte of the state word. It is a whole word wide so that no flags travel with it in a result's register.
+enum class EffectState : uint32_t
 {
     Unknown = 0,
     Closed = 1,

@@ -238,7 +238,7 @@ public:
     virtual int AE_CALL GetProperty(Property key, int* value) = 0;
     /// 88: Stores the state; the flags stay.
     virtual void AE_CALL SetState(EffectState state) = 0;
-    /// 89: The state.
+    /// 89: The state. Another module's effect may answer in the low byte alone: ask those with slot 91.
     virtual EffectState AE_CALL GetState() = 0;
     /// 90: The `StateFlag` bits.
     virtual uint32_t AE_CALL GetStateFlags() = 0;

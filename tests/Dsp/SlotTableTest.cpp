@@ -27,6 +27,8 @@ constexpr int kArgumentWords[kSlotCount] = {
 };
 
 constexpr int kSetState = 88;
+constexpr int kGetState = 89;
+constexpr int kCheckState = 91;
 constexpr int kLoadFromRiff = 111;
 constexpr int kAddCompanionRecord = 151;
 
@@ -97,6 +99,27 @@ TEST_F(SlotTable, EverySlotTakesNullArgumentsAndLeavesTheStackAsItWas)
         EXPECT_EQ(effect->Release(), 1);
     }
     EXPECT_EQ(boxes.Take().size(), 1u) << "the chain was asked to insert effect 0";
+}
+
+TEST_F(SlotTable, AnswersTheStateAsAWordAndTakesItAsAByte)
+{
+    const host::TEffectPtr effect = Create(EffectId::Resample);
+    CallSlot(effect.get(), kSetState, {0xABCD0006});
+    EXPECT_EQ(static_cast<uint32_t>(CallSlot(effect.get(), kGetState, {}).value), 6u);
+    EXPECT_EQ(CallSlot(effect.get(), kCheckState, {0x12340006, 0, 0, 0}).value & 0xFF, 1u);
+    effect->SetState(EffectState::Opened);
+}
+
+TEST_F(SlotTable, FirstSlotIsAMemberFunctionThatDestroysTheEffect)
+{
+    using TDestructor = void*(__thiscall*)(void* object, unsigned flags);
+    const auto destroy = [](void* object) { return (*static_cast<TDestructor**>(object))[0](object, 1); };
+
+    destroy(Create(EffectId::Resample).release());
+    const int64_t before = HeapBytesInUse();
+    void* effect = Create(EffectId::Resample).release();
+    EXPECT_EQ(destroy(effect), effect);
+    EXPECT_LT(HeapGrowthSince(before), 1000);
 }
 
 TEST_F(SlotTable, LastReleaseFromInsideTheFillCallbackIsRefusedAndTheBlockCompletes)

@@ -15,6 +15,9 @@
 
 namespace
 {
+/// Among the flags of `ScalarDeletingDestructor`.
+constexpr unsigned kFreeMemory = 0x1;
+
 std::atomic<int> g_effectLockCount = 0;
 
 struct TProcessingWeight
@@ -66,7 +69,7 @@ IAudioEffect* CAudioEffect::ScalarDeletingDestructor(unsigned flags)
 {
     // The caller only learns which address has gone.
     const auto address = reinterpret_cast<uintptr_t>(static_cast<IAudioEffect*>(this));
-    if (flags & 1)
+    if (flags & kFreeMemory)
         delete this;
     else
         this->~CAudioEffect();
@@ -93,7 +96,7 @@ int CAudioEffect::Release(bool force)
     if (staysParked)
         --m_refCount;
     else
-        ScalarDeletingDestructor(1);
+        ScalarDeletingDestructor(kFreeMemory);
     return 0;
 }
 
@@ -261,11 +264,6 @@ int CAudioEffect::HostGetThreadSlot() const
 bool CAudioEffect::HostMayLock(int slot) const
 {
     return m_host && m_host->MayLock(slot);
-}
-
-bool CAudioEffect::HostTestThreadSlotA(int slot) const
-{
-    return m_host && m_host->TestThreadSlotA(slot);
 }
 
 bool CAudioEffect::HostTestThreadSlotB(int slot) const

@@ -357,9 +357,8 @@ public:
 
     /// Adds a value parameter. Answers a status.
     int AddParameter(const TParameterSpec& spec);
+    /// For constructors: throws when memory runs out, so that the factory makes no effect.
     void AddParameters(std::span<const TParameterSpec> specs);
-    /// Adds one of the `CommonParameter` values.
-    int AddCommonParameter(int id, uint32_t flags);
     /// The effect's own value parameter; null when there is none.
     CAudioParameterValue* ParameterAt(int index) const;
     CAudioParameterValue* FindParameter(int id) const { return ParameterAt(IndexOfParameter(id)); }
@@ -428,6 +427,7 @@ public:
 
     /// Makes the effect's engine ready: `AE_PREPARED` or `AE_ERR_NOT_READY`.
     int Prepare();
+    /// Frees the engine. This and the next need the stream; both answer a status.
     int Unprepare();
     int RemoveInputSource();
 
@@ -457,14 +457,21 @@ public:
     int RewindDataBuffers();
 
     // Defined in Extras/.
+
+    /// Adds one of the `CommonParameter` values. Answers a status.
+    int AddCommonParameter(int id, uint32_t flags);
+    /// Whether the format class is `FormatFlag::Buffered`.
     bool IsFloatClassFormat();
+    /// Whether any effect that a search for the ID finds can process.
     bool AnyMemberCanProcess(TEffectID id);
     /// Appends a block to the data buffers of a class that is not pulled.
     int WriteDataBuffers(uint8_t* buffer, int bytes, CAEChannelSet* channels);
+    /// `CAEDataBuffer::GetPosition` of the first data buffer; 0 without one.
     int GetDataBufferPosition();
     /// Makes every data buffer hold its newest `bytes` bytes, behind zeros if need be. Answers how many zeros that
     /// took; -1 when the buffers differ in that.
     int FitDataBuffersToLatency(int bytes);
+    /// Answers `AE_ERR_MISSING`.
     int QuerySourceInfo();
     /// The first preset behind index `after` that sets the parameter to 1; -1 for none.
     int FindPresetWithValueOne(int list, int id, int after);
@@ -472,17 +479,24 @@ public:
 protected:
     // Hooks. A negative answer is a failure.
 
+    /// Adds the effect's parameters; its own constructor calls it.
     virtual int InitParameters() { return AE_OK; }
+    /// Inside `Reset`, between blocks, once the parameters have their defaults.
     virtual void OnReset() {}
+    /// Before another value is stored, on the thread that sets it. The answer is not used.
     virtual int OnBeforeParameterChange(int /*id*/, float /*value*/) { return AE_NOT_HANDLED; }
     virtual int DoSwitchOn(int /*flag*/) { return AE_NOT_HANDLED; }
+    /// The effect's share of a start or stop. A start may come as late as the first block that is processed, and a
+    /// failure refuses it; `DoLocalPlayStart` runs again when a buffered stream restarts.
     virtual int DoGlobalPlayStart() { return AE_OK; }
     virtual int DoGlobalPlayStop() { return AE_OK; }
     virtual int DoLocalPlayStart() { return AE_OK; }
     virtual int DoLocalPlayStop() { return AE_OK; }
     virtual int DoSetPosition(int64_t /*position*/) { return AE_NOT_HANDLED; }
+    /// Make and free the engine, while blocks pass dry.
     virtual int OnPrepare() { return AE_NOT_HANDLED; }
     virtual int OnUnprepare() { return AE_NOT_HANDLED; }
+    /// Before every preparation and update; a failure says that the effect is not ready for it.
     virtual int OnValidate() { return AE_NOT_HANDLED; }
     virtual int OnExtendedCommand10() { return AE_NOT_HANDLED; }
     /// Around each pull from the source while the effect is switched on.
@@ -557,6 +571,7 @@ private:
     CStreamClaim EnterStream();
     uint32_t ChangeEffectFlags(uint32_t flags, bool add);
 
+    int AppendParameter(const TParameterSpec& spec);
     int IndexOfParameter(int id) const;
     void UpdateMeters();
     void CheckLatencyAfterUpdate(int framesBefore);

@@ -39,8 +39,11 @@ IAudioEffect* CAudioEffect::InstallCompanion(const TCompanionRecord& record)
     if (!substitute)
         return nullptr;
 
+    substitute->m_companion.reset(new (std::nothrow) TCompanionRecord(record));
+    if (!substitute->m_companion)
+        return nullptr;
+
     // The record's reference keeps this effect alive when its place lets go of it.
-    substitute->m_companion = std::make_unique<TCompanionRecord>(record);
     substitute->m_companion->replaced = Duplicate(0);
     substitute->m_companion->chain = CloneEffect(record.chain, 0);
 

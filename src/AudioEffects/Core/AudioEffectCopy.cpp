@@ -168,13 +168,15 @@ int CAudioEffect::CopyFrom(IAudioEffect* source, uint32_t flags)
     if (!original)
         return AE_ERR_NOT_MEMBER;
 
-    const CStreamClaim claim = ClaimStream(0);
+    // As for a duplicate, only a calculation is a reason to refuse.
+    const bool mayOverlap = flags & (CopyFlag::WhileCalculating | CopyFlag::Live);
+    const CStreamClaim claim = mayOverlap || m_calculating ? ClaimStream(0) : ClaimStream();
     std::optional<CEffectLockGuard> ownLock;
     if (!HasState(StateFlag::Exclusive))
     {
         ownLock.emplace(*this, LockOperation::CopyFrom);
         const bool calculating = !claim || IsCalculating(GetState());
-        if (calculating ? !(flags & (CopyFlag::WhileCalculating | CopyFlag::Live)) : GetState() != EffectState::Opened)
+        if (calculating ? !mayOverlap : GetState() != EffectState::Opened)
             return AE_ERR_MISSING;
         if (!calculating)
             OnLocalPlayStop();
@@ -225,10 +227,12 @@ int CAudioEffect::CopyParameterBuffersFrom(IAudioEffect* source, int id, int)
     };
 
     if (id != kAllBuffers)
+    {
         copy(id, id);
-    else if (copy(BufferCursor::First, BufferCursor::Current))
-        while (copy(BufferCursor::Next, BufferCursor::Current))
-            continue;
+        return AE_OK;
+    }
+    for (int cursor = BufferCursor::First; copy(cursor, BufferCursor::Current);)
+        cursor = BufferCursor::Next;
     return AE_OK;
 }
 

@@ -53,6 +53,11 @@ int CAudioEffect::SetupDataBuffers(int count, int capacity, bool allocate)
     if (count == oldCount && capacity <= oldCapacity)
         return count;
 
+    // Another thread's block would be left reading freed buffers. Each block sizes them for itself in any case.
+    const CStreamClaim stream(m_streamLock, std::try_to_lock);
+    if (!stream)
+        return oldCount;
+
     // Buffers that have proved too small once get room to spare.
     const bool outgrown = oldCapacity > 0 && capacity > oldCapacity;
     const int target = outgrown ? Saturated(int64_t{capacity} * 2) : std::max(capacity, oldCapacity);

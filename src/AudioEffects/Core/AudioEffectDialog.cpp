@@ -206,12 +206,6 @@ void CAudioEffect::CloseHostFrame()
         m_dialog.hostFrame = m_host->EffectWindowCommand(EFFECT_WINDOW_CLOSE, m_dialog.hostFrame, nullptr, 0, 0);
 }
 
-void CAudioEffect::ShowHostFrame()
-{
-    if (m_dialog.hostFrame && m_host)
-        m_dialog.hostFrame = m_host->EffectWindowCommand(EFFECT_WINDOW_SHOW, m_dialog.hostFrame, nullptr, 0, 0);
-}
-
 void CAudioEffect::AttachDialogToHostFrame(CWnd* dialog)
 {
     if (m_host && SafeHandle(dialog) && GetHostFrame(/*create*/ true))

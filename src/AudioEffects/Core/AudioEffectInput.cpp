@@ -1,6 +1,7 @@
 // How an effect gets its input: straight from the source, or in pieces through the data buffers.
 
 #include "AudioEffects/Core/AudioEffect.h"
+#include "AudioEffects/Core/MemoryStatus.h"
 #include "AudioEffects/Core/MarkerNames.h"
 #include "AudioEffects/Core/SampleLayout.h"
 #include "AudioEffects/Core/ScopedValue.h"
@@ -147,7 +148,8 @@ int CAudioEffect::TopUpDataBuffer(int index, int bytes)
     const int limited = m_format.blockBytes > 0 ? std::min(bytes, m_format.blockBytes) : bytes;
     const int pieceBytes = std::max({limited, m_format.minBlockBytes, frameBytes}) / frameBytes * frameBytes;
 
-    const int wanted = std::max({m_positions.blockInputBytes, bytes, GetLatencyBytes(false, false)});
+    const int latency = GetLatencyBytes(/*withoutExtra*/ false, /*withoutPost*/ false);
+    const int wanted = std::max({m_positions.blockInputBytes, bytes, latency});
     const int expected = std::max(wanted - dataBuffer.GetHistoryBytes() - dataBuffer.GetReadable(), 0);
 
     int status = AE_OK;
@@ -190,7 +192,9 @@ void CAudioEffect::AttachHostMarkers(CAEDataBuffer& dataBuffer, const uint8_t* p
     const std::span markers(array, std::max(count, 0));
     for (TAEMarker& marker : markers)
         marker.position = std::max<int64_t>(marker.position, 0) * Layout::FrameBytes(m_layouts.output);
-    dataBuffer.ShiftMarkers(position, markers);
+
+    // The host chooses their number. The audio goes on without those that find no room.
+    StatusOfAllocating([&] { dataBuffer.ShiftMarkers(position, markers); });
     service->FreeMarkerArray(&array);
 }
 

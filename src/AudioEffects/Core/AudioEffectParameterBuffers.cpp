@@ -1,6 +1,7 @@
 // Parameter buffers and the memory block.
 
 #include "AudioEffects/Core/AudioEffect.h"
+#include "AudioEffects/Core/MemoryStatus.h"
 #include "Base/Text.h"
 
 #include <cstring>
@@ -22,31 +23,42 @@ TMemoryBlockHeader* SignMemoryBlock(CAudioParameterBuffer* buffer)
     header->buffer = buffer;
     return header;
 }
+
+/// Null when memory runs out.
+template <typename TBuffer>
+std::unique_ptr<TBuffer> MakeBuffer(TEffectID owner, const TBufferSpec& spec)
+{
+    std::unique_ptr<TBuffer> buffer;
+    StatusOfAllocating([&] { buffer = std::make_unique<TBuffer>(owner, spec); });
+    return buffer;
+}
 } // namespace
 
 int CAudioEffect::AddParameterBuffer(std::unique_ptr<CAudioParameterBuffer> buffer)
 {
+    if (!buffer)
+        return AE_ERR_MISSING;
+
     const CBufferIteration iteration(*this);
     if (FindParameterBuffer(buffer->GetID()))
         return AE_ALREADY_EXISTS;
 
-    m_parameterBuffers.AddTail(m_ownedBuffers.emplace_back(std::move(buffer)).get());
-    return AE_OK;
+    return StatusOfAllocating([&] { m_parameterBuffers.AddTail(m_ownedBuffers.emplace_back(std::move(buffer)).get()); });
 }
 
 int CAudioEffect::AddFloatParameterBuffer(const TBufferSpec& spec)
 {
-    return AddParameterBuffer(std::make_unique<CAudioParameterFloatBuffer>(GetEffectID(), spec));
+    return AddParameterBuffer(MakeBuffer<CAudioParameterFloatBuffer>(GetEffectID(), spec));
 }
 
 int CAudioEffect::AddShortParameterBuffer(const TBufferSpec& spec)
 {
-    return AddParameterBuffer(std::make_unique<CAudioParameterShortBuffer>(GetEffectID(), spec));
+    return AddParameterBuffer(MakeBuffer<CAudioParameterShortBuffer>(GetEffectID(), spec));
 }
 
 int CAudioEffect::AddByteParameterBuffer(const TBufferSpec& spec)
 {
-    return AddParameterBuffer(std::make_unique<CAudioParameterByteBuffer>(GetEffectID(), spec));
+    return AddParameterBuffer(MakeBuffer<CAudioParameterByteBuffer>(GetEffectID(), spec));
 }
 
 CAudioParameterBuffer* CAudioEffect::FindParameterBuffer(int id)

@@ -1,25 +1,13 @@
 // Value parameters and their automation.
 
 #include "AudioEffects/Core/AudioEffect.h"
+#include "AudioEffects/Core/MemoryStatus.h"
 
 #include <TempoPitch/HostServices.h>
 
 namespace
 {
 using namespace CommonParameter;
-
-constexpr TParameterSpec kCommonParameters[] = {
-    {DryWet, "dry/wet", 0, 1, 1},
-    {DifferenceSignal, "difference signal", 0, 1, 0},
-    {FadeLength, "fade length", 0, 1000, 0, ParameterFlag::NotSaved},
-    {DifferencePeakLeft, "difference peak left", -1, 10, -1, ParameterFlag::NotSaved},
-    {DifferencePeakRight, "difference peak right", -1, 10, -1, ParameterFlag::NotSaved},
-    {PeakLeftPost, "peak left post", -1, 10, -1, ParameterFlag::NotSaved},
-    {PeakRightPost, "peak right post", -1, 10, -1, ParameterFlag::NotSaved},
-    {PeakLeftPre, "peak left pre", -1, 10, -1, ParameterFlag::NotSaved},
-    {PeakRightPre, "peak right pre", -1, 10, -1, ParameterFlag::NotSaved},
-    {MarkerDetect, "marker detect", 0, 1, 0, ParameterFlag::NotSaved},
-};
 
 constexpr float kMeterDecay = 0.25f;
 constexpr double kFullScale = 2147483648.0;
@@ -44,27 +32,21 @@ int CAudioEffect::AddParameter(const TParameterSpec& spec)
         return AE_ERR_RESERVED_ID;
     if (!(spec.minimum <= spec.defaultValue && spec.defaultValue <= spec.maximum))
         return AE_ERR_BAD_VALUE;
+    return AppendParameter(spec);
+}
 
-    m_parameters.push_back(std::make_unique<CAudioParameterValue>(GetEffectID(), spec));
-    return AE_OK;
+int CAudioEffect::AppendParameter(const TParameterSpec& spec)
+{
+    return StatusOfAllocating([&] { m_parameters.push_back(std::make_unique<CAudioParameterValue>(GetEffectID(), spec)); });
 }
 
 void CAudioEffect::AddParameters(std::span<const TParameterSpec> specs)
 {
     for (const TParameterSpec& spec : specs)
-        AddParameter(spec);
-}
-
-int CAudioEffect::AddCommonParameter(int id, uint32_t flags)
-{
-    const auto row = std::ranges::find(kCommonParameters, id, &TParameterSpec::id);
-    if (row == std::ranges::end(kCommonParameters))
-        return AE_ERR_BAD_VALUE;
-
-    TParameterSpec spec = *row;
-    spec.flags |= flags;
-    m_parameters.push_back(std::make_unique<CAudioParameterValue>(GetEffectID(), spec));
-    return AE_OK;
+    {
+        if (AddParameter(spec) == AE_ERR_MISSING)
+            throw std::bad_alloc();
+    }
 }
 
 int CAudioEffect::RemoveParameter(int id)

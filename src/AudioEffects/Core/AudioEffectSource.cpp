@@ -41,6 +41,11 @@ int CAudioEffect::SetAsynchFillFunc(const TFillSource* source, int64_t startFram
     context.fillCallback = m_input.callback = callback;
     if (source->type == SourceType::Effect)
         context.source = CopyFillSource(source);
+    if (GetEffectSource(source) && !context.source)
+    {
+        RemoveInputSource();
+        return AE_ERR_NULL_ARGUMENT;
+    }
 
     SetStateFlags(StateFlag::HasFillFunc);
     return AE_OK;

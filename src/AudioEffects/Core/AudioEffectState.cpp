@@ -12,9 +12,10 @@ constexpr uint32_t kStateCount = 11;
 /// The level at which a missing state flag is an ordinary answer.
 constexpr int kQuietFlagLevel = 4;
 
+/// The host passes a state as a byte, with anything above it.
 constexpr uint32_t Bits(EffectState state)
 {
-    return static_cast<uint32_t>(state);
+    return static_cast<uint32_t>(state) & kStateMask;
 }
 
 constexpr std::pair<uint32_t, const char*> kStateNames[] = {

@@ -1,9 +1,6 @@
 #include "AudioEffects/Core/EffectOperations.h"
 
-#include "AudioEffects/Core/EffectFactory.h"
-#include "AudioEffects/Core/EffectGuards.h"
-
-#include <span>
+#include <initializer_list>
 
 void CopyLayouts(IAudioEffect& source, IAudioEffect& target)
 {
@@ -43,30 +40,4 @@ bool ReplaceEffect(IAudioEffect** place, IAudioEffect* replacement, bool release
     if (releaseOld)
         old.Release();
     return true;
-}
-
-IAudioEffect* CreateAudioEffectChain(const TEffectID* ids, int count, const TAudioFormat* format, IAudioEffectHost* host)
-{
-    if (!ids || count < 1)
-        return nullptr;
-
-    const auto create = [&](TEffectID id)
-    {
-        TAudioFormat copy = format ? *format : TAudioFormat{};
-        return CEffectRef(CreateAudioEffect(id, format ? &copy : nullptr, 0, host));
-    };
-
-    CEffectRef chain = create(EffectId::Chain);
-    if (!chain)
-        return nullptr;
-    if (chain->GetContextKind() == ContextKind::None)
-        chain->UpdateFormat(format);
-
-    for (const TEffectID id : std::span(ids, count))
-    {
-        CEffectRef member = id != 0 ? create(id) : nullptr;
-        if (member && member->GetEffectType() != EffectType::Virtual && chain->AddEffect(member.get()) >= 0)
-            std::ignore = member.release(); // The chain has taken the reference over.
-    }
-    return chain.release();
 }

@@ -23,7 +23,3 @@ inline IAudioEffect* CloneEffect(IAudioEffect* effect, uint32_t flags)
 {
     return effect ? effect->Duplicate(flags) : nullptr;
 }
-
-/// A new chain with a new member for each ID that is not 0; null without IDs.
-IAudioEffect* CreateAudioEffectChain(const TEffectID* ids, int count, const TAudioFormat* format,
-                                     IAudioEffectHost* host);

@@ -131,19 +131,6 @@ void CAsynchFillContext::ResetStream()
         engineMode = EngineMode::None;
 }
 
-void CAsynchFillContext::Reinit()
-{
-    Reset();
-    Init(/*allocate*/ false);
-}
-
-bool CAsynchFillContext::ResetEngineQueue()
-{
-    if (engineMode != EngineMode::None && engineMode != EngineMode::Resample)
-        ResetStretchFifo(this);
-    return true;
-}
-
 void CAsynchFillContext::ReleaseMarkerItems()
 {
     while (pendingMarkerCount > 0)

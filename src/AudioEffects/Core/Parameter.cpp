@@ -1,7 +1,5 @@
 #include "AudioEffects/Core/Parameter.h"
 
-#include "Base/Text.h"
-
 #include <algorithm>
 
 CAudioParameter::CAudioParameter(TEffectID owner, int id, const char* name, uint32_t flags)
@@ -15,16 +13,6 @@ CAudioParameter::~CAudioParameter()
 {
     if (m_sharedSlot >= 0)
         ReleaseSharedData();
-}
-
-char* CAudioParameter::CopyName(char* destination) const
-{
-    return m_name ? SafeStrCopy(destination, m_name->c_str(), m_name->size() + 1) : nullptr;
-}
-
-char* CAudioParameter::CopyNameBounded(char* destination, int size) const
-{
-    return m_name && size > 0 ? SafeStrCopy(destination, m_name->c_str(), size) : nullptr;
 }
 
 int CAudioParameter::Release()

@@ -183,6 +183,22 @@ TEST_F(EffectCalc, NothingTakesTheStreamAwayFromARunningCalculation)
     EXPECT_EQ(effect.localStarts, 1);
 }
 
+TEST_F(EffectCalc, KeepsItsDataBuffersWhenAnotherThreadResizesThemDuringABlock)
+{
+    effect.calculate = [&](uint8_t*, int, TCalcInfo&) {
+        std::jthread([&] { EXPECT_EQ(effect.CreateDataBuffers(1, 8, Layout::Unset, false), 2); }).join();
+        return AE_OK;
+    };
+    Start(FormatFlag::Buffered);
+    TSamples left(2);
+    TSamples right(2);
+    CAEChannelSet set;
+    set.AddChannel(0, Bytes(left), 8);
+    set.AddChannel(1, Bytes(right), 8);
+    EXPECT_EQ(effect.Calc(nullptr, 0, -1, &descriptor, &set), 8);
+    EXPECT_EQ(effect.CreateDataBuffers(1, 8, Layout::Unset, false), 1);
+}
+
 TEST_F(EffectCalc, SwitchingFromAnotherThreadLosesNoInput)
 {
     effect.calculate = [&](uint8_t* buffer, int bytes, TCalcInfo&) {

@@ -1,4 +1,5 @@
 #include "AudioEffects/Core/Extras/BufferOperations.h"
+#include "AudioEffects/Core/Extras/ChainFromIds.h"
 #include "AudioEffects/Core/Extras/Helpers.h"
 #include "AudioEffects/Core/Extras/PlanarChannels.h"
 #include "EffectFixture.h"
@@ -223,6 +224,15 @@ TEST_F(EffectSettings, SubstituteTakesAPlayingEffectsPlaceAndGivesItBack)
     EXPECT_EQ(place, &effect);
     EXPECT_TRUE(effect.HasState(StateFlag::LocalPlaying));
     EXPECT_EQ(effect.Release(), 1);
+}
+
+TEST_F(EffectSettings, ChainFromIdsSkipsZeros)
+{
+    const TEffectID ids[] = {0, EffectId::TempoPitch};
+    const CEffectRef chain(CreateAudioEffectChain(ids, 2, &format, &standIn));
+    ASSERT_EQ(chain->GetEffectCount(), 1);
+    EXPECT_EQ(chain->GetEffectAt(0)->GetEffectID(), EffectId::TempoPitch);
+    EXPECT_EQ(chain->GetEffectAt(0)->GetRefCount(), 1);
 }
 
 TEST_F(EffectSettings, ParkedEffectOutlivesItsLastRelease)

@@ -78,3 +78,14 @@ int CAudioEffect::QuerySourceInfo()
     GetHostService<IHostSourceInfo>(m_host);
     return AE_ERR_MISSING;
 }
+
+bool CAudioEffect::HostTestThreadSlotA(int slot) const
+{
+    return m_host && m_host->TestThreadSlotA(slot);
+}
+
+void CAudioEffect::ShowHostFrame()
+{
+    if (m_dialog.hostFrame && m_host)
+        m_dialog.hostFrame = m_host->EffectWindowCommand(EFFECT_WINDOW_SHOW, m_dialog.hostFrame, nullptr, 0, 0);
+}
