@@ -43,8 +43,9 @@ TEST_F(Handshake, TheModuleExportsTwoFunctionsAndImportsOnlyWindows)
     EXPECT_EQ(GetProcAddress(module.handle, MAKEINTRESOURCEA(2)), GetProcAddress(module.handle, "FilterDspDllMsg"));
     EXPECT_EQ(module.FilterDspDllMsg(nullptr), 0);
 
-    const char* windows[] = {"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",  "kernel32.dll",
-                             "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "user32.dll", "winmm.dll"};
+    const char* windows[] = {"advapi32.dll", "comctl32.dll", "comdlg32.dll",     "gdi32.dll",
+                             "kernel32.dll", "msvcrt.dll",   "ole32.dll",        "oleaut32.dll",
+                             "user32.dll",   "winmm.dll",    "windowscodecs.dll"};
     const std::vector<std::string> imports = ReadImportedModules(host::ProgramFolder() + "TempoPitch.dll");
     EXPECT_FALSE(imports.empty());
     for (const std::string& name : imports)

@@ -315,7 +315,7 @@ intptr_t CAudioEffect::ExtendedCommand(ExtendedCode code, void* object, int, int
     case ExtendedCode::DestroyObject:
         // The object may also be a rack module, whose slot 0 is the same.
         if (object)
-            static_cast<IAudioEffect*>(object)->ScalarDeletingDestructor(1);
+            static_cast<IAudioEffect*>(object)->ScalarDeletingDestructor(kFreeMemory);
         return reinterpret_cast<intptr_t>(object);
     }
     return 0;

@@ -51,7 +51,8 @@ void CAudioEffect::ShowDialogInFrame(CWnd& dialog)
 {
     const bool hasPosition = m_dialog.x != kUnset && m_dialog.y != kUnset;
     if (hasPosition && !GetHostFrame(/*create*/ false))
-        SetWindowPos(dialog.Handle(), nullptr, m_dialog.x, m_dialog.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(dialog.Handle(), nullptr, m_dialog.x, m_dialog.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (!m_host)
         return;
 

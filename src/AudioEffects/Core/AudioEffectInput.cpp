@@ -1,8 +1,8 @@
 // How an effect gets its input: straight from the source, or in pieces through the data buffers.
 
 #include "AudioEffects/Core/AudioEffect.h"
-#include "AudioEffects/Core/MemoryStatus.h"
 #include "AudioEffects/Core/MarkerNames.h"
+#include "AudioEffects/Core/MemoryStatus.h"
 #include "AudioEffects/Core/SampleLayout.h"
 #include "AudioEffects/Core/ScopedValue.h"
 #include "TempoPitch/Engine/StretchApi.h"

@@ -43,7 +43,8 @@ int CAudioEffect::AddParameterBuffer(std::unique_ptr<CAudioParameterBuffer> buff
     if (FindParameterBuffer(buffer->GetID()))
         return AE_ALREADY_EXISTS;
 
-    return StatusOfAllocating([&] { m_parameterBuffers.AddTail(m_ownedBuffers.emplace_back(std::move(buffer)).get()); });
+    return StatusOfAllocating(
+        [&] { m_parameterBuffers.AddTail(m_ownedBuffers.emplace_back(std::move(buffer)).get()); });
 }
 
 int CAudioEffect::AddFloatParameterBuffer(const TBufferSpec& spec)

@@ -37,7 +37,8 @@ int CAudioEffect::AddParameter(const TParameterSpec& spec)
 
 int CAudioEffect::AppendParameter(const TParameterSpec& spec)
 {
-    return StatusOfAllocating([&] { m_parameters.push_back(std::make_unique<CAudioParameterValue>(GetEffectID(), spec)); });
+    return StatusOfAllocating(
+        [&] { m_parameters.push_back(std::make_unique<CAudioParameterValue>(GetEffectID(), spec)); });
 }
 
 void CAudioEffect::AddParameters(std::span<const TParameterSpec> specs)
@@ -223,8 +224,9 @@ void CAudioEffect::SetParameterValue(int index, float value, bool notify, bool c
 
 void CAudioEffect::UpdateMeters()
 {
-    const auto anyInUse = [this](std::initializer_list<int> meters)
-    { return std::ranges::any_of(meters, [this](int id) { return FindParameter(id) && Value(id) >= 0.0f; }); };
+    const auto anyInUse = [this](std::initializer_list<int> meters) {
+        return std::ranges::any_of(meters, [this](int id) { return FindParameter(id) && Value(id) >= 0.0f; });
+    };
 
     m_meters.beforeEffect = anyInUse({PeakLeftPre, PeakRightPre});
     m_meters.afterEffect = (FindParameter(DryWet) && Value(DryWet) != 1.0f) || Value(DifferenceSignal) == 1.0f ||

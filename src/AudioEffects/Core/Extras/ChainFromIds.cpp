@@ -5,13 +5,13 @@
 
 #include <span>
 
-IAudioEffect* CreateAudioEffectChain(const TEffectID* ids, int count, const TAudioFormat* format, IAudioEffectHost* host)
+IAudioEffect* CreateAudioEffectChain(const TEffectID* ids, int count, const TAudioFormat* format,
+                                     IAudioEffectHost* host)
 {
     if (!ids || count < 1)
         return nullptr;
 
-    const auto create = [&](TEffectID id)
-    {
+    const auto create = [&](TEffectID id) {
         TAudioFormat copy = format ? *format : TAudioFormat{};
         return CEffectRef(CreateAudioEffect(id, format ? &copy : nullptr, 0, host));
     };
