@@ -223,7 +223,9 @@ private:
     void CopyOwnParameters(IAudioEffect& source);
     bool MergeCounterparts(IAudioEffect& copy, uint32_t flags);
     void KeepOwnMembers(IAudioEffect& copy, IAudioEffect& source);
-    int ApplyMemberBlock(std::span<const uint32_t> block);
+    /// `depth` is the number of chain blocks that this one lies inside.
+    int ApplyChainBlock(const uint32_t* block, int depth);
+    int ApplyMemberBlock(std::span<const uint32_t> block, int depth);
 
     int PrepareMemberFormat(TAudioFormat& format, bool anyClass) const;
     bool FeedsMembers(bool assumeSource = false) const;

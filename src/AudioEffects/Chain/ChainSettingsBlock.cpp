@@ -1,4 +1,5 @@
 #include "AudioEffects/Chain/AudioEffChain.h"
+#include "AudioEffects/Storage/MemberRecords.h"
 
 namespace
 {
@@ -54,11 +55,13 @@ uint32_t* CAudioEffChain::GetSettingsBlock(int* words)
 
 int CAudioEffChain::ApplySettingsBlock(const uint32_t* block)
 {
-    if (!block)
-        return AE_ERR_NULL_ARGUMENT;
+    return block ? ApplyChainBlock(block, 0) : AE_ERR_NULL_ARGUMENT;
+}
 
+int CAudioEffChain::ApplyChainBlock(const uint32_t* block, int depth)
+{
     const uint32_t length = block[kLength];
-    if (length < kShortestBlock || length > INT_MAX / sizeof(uint32_t) ||
+    if (depth > kMaxRecordDepth || length < kShortestBlock || length > INT_MAX / sizeof(uint32_t) ||
         std::cmp_not_equal(block[kEffectId], GetEffectID()))
         return AE_ERR_MISSING;
 
@@ -75,13 +78,13 @@ int CAudioEffChain::ApplySettingsBlock(const uint32_t* block)
         if (memberLength < kShortestBlock || memberLength > rest.size())
             return AE_ERR_MISSING;
 
-        status = ApplyMemberBlock(rest.first(memberLength));
+        status = ApplyMemberBlock(rest.first(memberLength), depth + 1);
         rest = rest.subspan(memberLength);
     }
     return status;
 }
 
-int CAudioEffChain::ApplyMemberBlock(std::span<const uint32_t> block)
+int CAudioEffChain::ApplyMemberBlock(std::span<const uint32_t> block, int depth)
 {
     const auto id = static_cast<TEffectID>(block[kEffectId]);
     if (IsCompound())
@@ -91,6 +94,10 @@ int CAudioEffChain::ApplyMemberBlock(std::span<const uint32_t> block)
     }
 
     CEffectRef member(CreateMember(id));
-    const int status = member ? member->ApplySettingsBlock(block.data()) : AE_ERR_MISSING;
+    if (!member)
+        return AE_ERR_MISSING;
+
+    auto* nested = dynamic_cast<CAudioEffChain*>(From(member.get()));
+    const int status = nested ? nested->ApplyChainBlock(block.data(), depth) : member->ApplySettingsBlock(block.data());
     return status == AE_OK ? AddEffect(member.release()) : status;
 }

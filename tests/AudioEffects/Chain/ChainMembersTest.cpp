@@ -141,7 +141,14 @@ TEST_F(ChainMembers, OfOneIdSurviveASnapshot)
 
 TEST_F(ChainMembers, AreNotMadeFromAMalformedSettingsBlock)
 {
+    // Chains inside chains, deeper than any stack.
+    std::vector<uint32_t> nested;
+    for (uint32_t length = 6 * 100000 + 5; length > 5; length -= 6)
+        nested.insert(nested.end(), {length, Chain, 0, 1, length - 6, 0});
+    nested.insert(nested.end(), {5, Chain, 0, 0, 0});
+
     const std::vector<uint32_t> blocks[] = {
+        nested,
         {3, Chain, 0},
         {4, Chain, 0, 1},
         {5, Resample, 0, 0, 0},
