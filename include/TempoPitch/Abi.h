@@ -38,3 +38,6 @@ using POINT = tagPOINT;
 
 /// The size of every path buffer that crosses the boundary, terminator included.
 inline constexpr int kPathBufferSize = 260;
+
+/// Among the flags of `ScalarDeletingDestructor`: free the object's memory too.
+inline constexpr unsigned kFreeMemory = 0x1;

@@ -68,9 +68,9 @@ constexpr uint32_t MakeFourCC(const char* text)
 /// The chunks of an effect's stored settings. A host reads the outermost `Record` and its `Header` itself.
 namespace RiffId
 {
-inline constexpr uint32_t Record = MakeFourCC("AFXE");     ///< A list of `Header` and `Data`.
-inline constexpr uint32_t Header = MakeFourCC("FXHD");     ///< A `TRiffEffectHeader`.
-inline constexpr uint32_t Data = MakeFourCC("AFXD");       ///< A list of `Parameter`s, `UserList`s and members' `Record`s.
+inline constexpr uint32_t Record = MakeFourCC("AFXE"); ///< A list of `Header` and `Data`.
+inline constexpr uint32_t Header = MakeFourCC("FXHD"); ///< A `TRiffEffectHeader`.
+inline constexpr uint32_t Data = MakeFourCC("AFXD");   ///< A list of `Parameter`s, `UserList`s and members' `Record`s.
 inline constexpr uint32_t Parameter = MakeFourCC("AFXP");  ///< One value parameter.
 inline constexpr uint32_t UserList = MakeFourCC("FXUL");   ///< A list of `UserHeader` and `UserData`.
 inline constexpr uint32_t UserHeader = MakeFourCC("FXUH"); ///< Says what the data are.

@@ -9,8 +9,6 @@
 
 namespace
 {
-constexpr unsigned kFreeMemory = 0x1;
-
 struct TLevelSteps
 {
     int middle;

@@ -15,9 +15,6 @@
 
 namespace
 {
-/// Among the flags of `ScalarDeletingDestructor`.
-constexpr unsigned kFreeMemory = 0x1;
-
 std::atomic<int> g_effectLockCount = 0;
 
 struct TProcessingWeight

@@ -133,7 +133,8 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
     // An engine reads in a rhythm of its own. When the tempo has just become 1 there is no history to even that out,
     // and dropping a whole block would lose input that it has yet to read.
     const int inputBytes = m_positions.blockInputBytes;
-    const bool engineLags = m_input.context && m_input.context->enginesAllocated && dataBuffer.GetHistoryBytes() < inputBytes;
+    const bool engineLags =
+        m_input.context && m_input.context->enginesAllocated && dataBuffer.GetHistoryBytes() < inputBytes;
     if (!IsNear(info.factor, 1.0) || info.factorVaries || engineLags)
     {
         dataBuffer.ConsumeRead(CAEDataBuffer::kAllHistory);
@@ -214,7 +215,8 @@ int CAudioEffect::CheckCalcArguments(const uint8_t* buffer, int bytes, const CAE
     if ((type == EffectType::Plain || type == EffectType::CompoundChain) &&
         !TestEffectFlags(EffectFlag::AcceptsChannelSets))
         return AE_ERR_FAILED;
-    return channels->CountChannels() > 0 && bytes > 0 && bytes <= channels->bytesPerChannel ? AE_OK : AE_ERR_BAD_ARGUMENT;
+    return channels->CountChannels() > 0 && bytes > 0 && bytes <= channels->bytesPerChannel ? AE_OK
+                                                                                            : AE_ERR_BAD_ARGUMENT;
 }
 
 int CAudioEffect::PrepareCalcBuffer(uint8_t* buffer, int bytes, CAEChannelSet* channels)

@@ -137,8 +137,7 @@ int CAudioEffect::GetProperty(Property key, int* value)
     if (!value)
         return AE_ERR_NULL_ARGUMENT;
 
-    const auto answer = [value](int result)
-    {
+    const auto answer = [value](int result) {
         *value = result;
         return AE_OK;
     };

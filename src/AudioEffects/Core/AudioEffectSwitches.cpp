@@ -26,8 +26,8 @@ struct CAudioEffect::TSwitchKind
 const CAudioEffect::TSwitchKind CAudioEffect::TSwitchKind::kOff{
     Switch::Off, Switch::WasOff, Switch::OffSaved, EffectFlag::RestoresEnabled, LockOperation::SetEnabled, true};
 const CAudioEffect::TSwitchKind CAudioEffect::TSwitchKind::kBypass{
-    Switch::Bypassed, Switch::WasBypassed, Switch::BypassSaved, EffectFlag::RestoresBypass, LockOperation::SetBypassed,
-    false};
+    Switch::Bypassed,           Switch::WasBypassed,        Switch::BypassSaved,
+    EffectFlag::RestoresBypass, LockOperation::SetBypassed, false};
 
 namespace
 {
@@ -80,8 +80,9 @@ bool CAudioEffect::CanProcess()
 
 bool CAudioEffect::SetSwitch(const TSwitchKind& kind, bool set, bool automatic)
 {
-    const auto change = [this](uint32_t bits, bool add, bool notify)
-    { return add ? AddSwitchBits(bits, notify) : RemoveSwitchBits(bits, notify); };
+    const auto change = [this](uint32_t bits, bool add, bool notify) {
+        return add ? AddSwitchBits(bits, notify) : RemoveSwitchBits(bits, notify);
+    };
 
     const CEffectLockGuard lock(*this, kind.lockOperation);
     if (automatic && TestEffectFlags(kind.restoreFlag))

@@ -1,7 +1,7 @@
 #include "Dsp/DLL/Application.h"
 
-#include "Effects/BackgroundDeletion.h"
 #include "AudioEffects/Storage/PresetCatalogue.h"
+#include "Effects/BackgroundDeletion.h"
 #include "Platform/Module.h"
 #include "TempoPitch/Signal/SharedFft.h"
 

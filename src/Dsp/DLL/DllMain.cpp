@@ -15,9 +15,6 @@ extern "C" TFilterDspDllMsg FilterDspDllMsg;
 
 namespace
 {
-/// Tells the deleting destructor to free the object's memory too.
-constexpr unsigned kFreeMemory = 1;
-
 /// A host that faults has not accepted.
 bool HostAccepts(IAudioEffectHost* host, IAudioEffect* effect)
 {

@@ -9,7 +9,6 @@ namespace
 {
 constexpr const char* kStripKey = "border";
 constexpr size_t kLongestTitle = 255;
-constexpr unsigned kFreeMemory = 1;
 } // namespace
 
 CAudioFXRack::CAudioFXRack(const CMRList<TModuleID>& kinds, const TRackEffectRef* reference, IAudioEffect* effect,

@@ -143,7 +143,8 @@ TEST_F(FillContext, LeadsAutomationToTheChainThatTheHostFeeds)
     TSamples block(4);
     chain.GlobalPlayStart(&format);
     EXPECT_EQ(chain.CalcFromSource(Bytes(block), 16, &descriptor, 0, Layout::FloatMono, Layout::FloatMono,
-                                   host::CSource::Fill), AE_OK);
+                                   host::CSource::Fill),
+              AE_OK);
     EXPECT_EQ(query.controlId, 10);
     EXPECT_EQ(effect.GetParameterValueByID(CTestEffect::kGain, &query), 1) << "between blocks there is no source";
 }

@@ -23,7 +23,8 @@ std::vector<uint8_t> Frames(TSampleLayout layout, bool fromMono)
         shorts.push_back(static_cast<int16_t>(sample * 32768));
 
     std::vector<uint8_t> bytes(2 * Layout::FrameBytes(layout));
-    std::memcpy(bytes.data(), Layout::IsFloat(layout) ? static_cast<void*>(samples.data()) : shorts.data(), bytes.size());
+    std::memcpy(bytes.data(), Layout::IsFloat(layout) ? static_cast<void*>(samples.data()) : shorts.data(),
+                bytes.size());
     return bytes;
 }
 

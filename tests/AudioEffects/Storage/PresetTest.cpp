@@ -79,7 +79,8 @@ TEST(PresetFiles, TitlesGiveOrderNameAndMask)
     for (const auto& [text, expected] : cases)
     {
         const TPresetTitle title = ParsePresetFileTitle(text).value();
-        EXPECT_EQ(std::tie(title.order, title.name, title.mask), std::tie(expected.order, expected.name, expected.mask));
+        EXPECT_EQ(std::tie(title.order, title.name, title.mask),
+                  std::tie(expected.order, expected.name, expected.mask));
     }
     for (const char* text : {"", "Slow", "#Slow", "12", "1234#Slow", "1a#Slow"})
         EXPECT_FALSE(ParsePresetFileTitle(text)) << text;

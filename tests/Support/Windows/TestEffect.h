@@ -81,7 +81,10 @@ protected:
         return AE_OK;
     }
 
-    std::span<const uint8_t> GetUserData(int index) override { return std::span(userData).first(index ? 0 : userData.size()); }
+    std::span<const uint8_t> GetUserData(int index) override
+    {
+        return std::span(userData).first(index ? 0 : userData.size());
+    }
 
     int SetUserData(std::span<const uint8_t> data, int) override
     {

@@ -13,7 +13,8 @@ bool OverlapsInPart(const int16_t* out, const int16_t* source, int bytes)
 {
     const auto first = reinterpret_cast<uintptr_t>(out);
     const auto second = reinterpret_cast<uintptr_t>(source);
-    return source && first != second && std::max(first, second) - std::min(first, second) < static_cast<uintptr_t>(bytes);
+    return source && first != second &&
+           std::max(first, second) - std::min(first, second) < static_cast<uintptr_t>(bytes);
 }
 
 float ShareOfSecond(float place)
