@@ -29,7 +29,8 @@ int CompareValueDescending(const TValueIndex& first, const TValueIndex& second)
 void SortValueIndex(std::span<TValueIndex> pairs, SortOrder order)
 {
     // What is not a number has no place in the order, and would lead the sort astray.
-    const auto rest = std::ranges::partition(pairs, [](const TValueIndex& pair) { return !std::isnan(pair.value); });
+    const auto rest =
+        std::partition(pairs.begin(), pairs.end(), [](const TValueIndex& pair) { return !std::isnan(pair.value); });
     const auto compare = order == SortOrder::Ascending ? CompareValueAscending : CompareValueDescending;
-    std::sort(pairs.begin(), rest.begin(), [compare](const auto& a, const auto& b) { return compare(a, b) < 0; });
+    std::sort(pairs.begin(), rest, [compare](const auto& a, const auto& b) { return compare(a, b) < 0; });
 }
