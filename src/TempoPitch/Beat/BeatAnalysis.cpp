@@ -45,7 +45,7 @@ void CBeatAnalysis::Reset(MarkerMode mode, int sampleRate)
 
 void CBeatAnalysis::Start(int64_t position)
 {
-    m_startPosition = m_readPosition = m_lastAcceptedBeat = position;
+    m_startPosition = m_analysedEnd = m_readPosition = m_lastAcceptedBeat = position;
     m_frameInWindow = m_previousPeak = m_peakBefore = 0;
     m_peaks = {};
 
@@ -59,17 +59,24 @@ void CBeatAnalysis::AnalyseBlock(const CFrameRing& ring, int64_t blockStart, int
 {
     if (frames < 0)
         return;
-
-    const TBlock block{ring, blockStart + frames, endPosition, !m_markers.IsReady()};
-    if (block.isFirst)
+    if (!m_markers.IsReady())
         Start(blockStart);
 
-    m_detector.Process(ring, blockStart, frames, m_markers);
+    // A marker's sound lies after it, so the analysis keeps that far behind the newest frame; silence that has not
+    // been pulled yet must not count as its sound.
+    const int64_t start = m_analysedEnd;
+    const int64_t end = blockStart + frames - kMeasuredFrames;
+    if (end <= start)
+        return;
+
+    const TBlock block{ring, end, endPosition, start == m_startPosition};
+    m_analysedEnd = end;
+    m_detector.Process(ring, start, static_cast<int>(end - start), m_markers);
     while (ReadWindow(block))
         EvaluateWindow(block);
 
     m_markers.MergeTransients();
-    MeasureMarkers(block, blockStart - frames);
+    MeasureMarkers(block, start - (end - start));
     m_markers.ResolveConflicts();
     m_markers.FillGrid(block.end, endPosition);
     m_markers.Emit(m_beats, block.end);

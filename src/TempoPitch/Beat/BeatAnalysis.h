@@ -6,15 +6,16 @@
 
 /// Finds the beats of a stream while it runs. A beat is a window of 1,000 frames whose peak level jumps above that of
 /// the two windows before it. It is placed up to 600 frames before the attack, and reaches the list once the analysis
-/// is `Markers().EmitMargin()` frames (0.27 s) past it. The stream's start is the first beat.
+/// is `Markers().EmitMargin()` frames (0.27 s) past it. The analysis keeps `kMeasuredFrames` behind the newest frame,
+/// which it needs to measure the sound of a marker. The stream's start is the first beat.
 class CBeatAnalysis
 {
 public:
     /// Forgets the stream and its beats. The next stream begins at the position of its first block.
     void Reset(MarkerMode mode, int sampleRate);
 
-    /// Analyses the `frames` frames of the ring from `blockStart` on, which must follow those of the last block.
-    /// There is no beat after `endPosition`.
+    /// Takes in the `frames` frames of the ring from `blockStart` on, which must follow those of the last block, and
+    /// analyses what is far enough behind their end. There is no beat after `endPosition`.
     void AnalyseBlock(const CFrameRing& ring, int64_t blockStart, int frames, int64_t endPosition = kUnknownEnd);
 
     const CBeatList& Beats() const { return m_beats; }
@@ -46,6 +47,7 @@ private:
     int m_sampleRate = 0;
 
     int64_t m_startPosition = 0;
+    int64_t m_analysedEnd = 0;
     int64_t m_readPosition = 0;
     int64_t m_lastAcceptedBeat = 0;
     int m_frameInWindow = 0;

@@ -26,7 +26,6 @@ constexpr int kZeroCrossingReach = 450;
 /// A crossing with less than this before it may be noise, and the search goes on.
 constexpr float kClearCrossingLevel = 50.0f;
 
-constexpr int kMeasuredFrames = 600;
 constexpr int kBrightCrossings = 80;
 constexpr int kMiddlingCrossings = 30;
 

@@ -8,6 +8,8 @@
 
 inline constexpr int kSubWindowFrames = 100;
 inline constexpr int kSubWindows = 10;
+/// The frames after a marker that describe its sound.
+inline constexpr int kMeasuredFrames = 600;
 
 /// The peak levels of the sub-windows of one window, numbered from 0, and of the window before, up to -1.
 class CSubWindowPeaks
@@ -36,5 +38,5 @@ int LocateOnset(const CSubWindowPeaks& peaks);
 /// which at most 450 frames are searched.
 int FramesBackToZeroCrossing(const CFrameRing& ring, int64_t end, int64_t reach);
 
-/// Measures the 600 frames from the position on. Those that the ring does not hold count as 0.
+/// Measures the `kMeasuredFrames` frames from the position on. Those that the ring does not hold count as 0.
 TSoundMeasure MeasureLevelAt(const CFrameRing& ring, int64_t position);

@@ -74,20 +74,24 @@ TEST(BeatAnalysisSlow, FindsEachBurstOnceAndNeverLate)
     }
 }
 
-TEST(BeatAnalysis, FindsTheSameBeatsWhateverTheBlocksAndTheStart)
+TEST(BeatAnalysis, FindsAndMeasuresTheSameBeatsWhateverTheBlocksAndTheStart)
 {
     const std::vector<float> samples = MakeBursts(6, 7351, 400.0f);
     const std::vector<TBeat> expected = Analyse(samples, 512);
     ExpectOneBeatPerBurst(expected, 6, 7351);
 
+    // A tone of 700 Hz crosses zero some 19 times in the frames measured: a dark sound.
+    for (const TBeat& beat : std::span(expected).subspan(1))
+        EXPECT_EQ(beat.sound.zeroClass, 3);
+
     constexpr int64_t kStart = 5'000'123'457;
-    for (const int blockFrames : {17, 1000, 90'000})
-    {
-        const std::vector<TBeat> beats = Analyse(samples, blockFrames, MarkerMode::Beats, kStart);
-        EXPECT_TRUE(std::ranges::equal(
-            beats, expected, {}, [](const TBeat& beat) { return beat.position - kStart; }, &TBeat::position))
+    const auto sameBeat = [](const TBeat& beat, const TBeat& other) {
+        return beat.position - kStart == other.position && beat.sound.level == other.sound.level &&
+               beat.sound.zeroClass == other.sound.zeroClass;
+    };
+    for (const int blockFrames : {17, 1000, 100'000})
+        EXPECT_TRUE(std::ranges::equal(Analyse(samples, blockFrames, MarkerMode::Beats, kStart), expected, sameBeat))
             << blockFrames;
-    }
 }
 
 TEST(BeatAnalysis, PassesOverWhatIsTooQuietTooCloseOrPastTheEnd)
