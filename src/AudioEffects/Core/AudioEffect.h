@@ -583,6 +583,7 @@ private:
     int TakeOverFormat(TAudioFormat& format);
     int CreateBuffersAtStart();
     int StartStream(uint32_t flags);
+    /// Whether the layouts suit a stream; `AE_ERR_MISSING` when pushed input cannot be widened to the output.
     int CheckLayouts();
     void ResetPositions();
     void EndPreparationStep();

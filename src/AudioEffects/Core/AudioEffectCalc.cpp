@@ -33,11 +33,15 @@ int CAudioEffect::Calc(uint8_t* buffer, int bytes, int requested, const TFillSou
     if (!stream)
         return GetState() == EffectState::Calc ? AE_ERR_MISSING : AE_ERR_NOT_OPENED;
 
+    // An effect that has never been switched on passes nothing. Once it has cleared up, it has nothing more to do.
     if (!IsEnabled() && HasState(StateFlag::NeverEnabled))
     {
-        ResetLatency(/*force*/ false);
-        EmptyDataBuffers();
-        m_format.threadSlot = 0;
+        if (GetLatencyBytes(false, false) != kUnknownLatency || m_format.threadSlot != 0)
+        {
+            ResetLatency(/*force*/ false);
+            EmptyDataBuffers();
+            m_format.threadSlot = 0;
+        }
         return 0;
     }
 

@@ -132,8 +132,10 @@ int CAudioEffect::StartStream(uint32_t flags)
         return AE_ERR_NOT_READY;
     if (HasState(StateFlag::LocalPlaying))
         return AE_OK;
-    if (const int status = CheckLayouts(); status < 0)
-        return status;
+    // Input that cannot be widened still leaves the latency known to the host.
+    const int layoutStatus = CheckLayouts();
+    if (layoutStatus < 0 && layoutStatus != AE_ERR_MISSING)
+        return layoutStatus;
 
     if (!(flags & PlayFlag::KeepLatency))
     {
@@ -141,6 +143,8 @@ int CAudioEffect::StartStream(uint32_t flags)
         if (m_latency.boundFrames == kUnknownLatency)
             UpdateLatencyBound();
     }
+    if (layoutStatus < 0)
+        return layoutStatus;
     if (m_format.createDataBuffers && IsEnabled() && !HasState(StateFlag::Prepared))
         Prepare();
 

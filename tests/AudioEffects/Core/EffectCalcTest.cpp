@@ -91,6 +91,16 @@ TEST_F(EffectCalc, WidensTheBlockButNeverWritesBeyondIt)
     EXPECT_EQ(block, (TSamples{1, 1, 2, 2, -1, -1, -1, -1}));
 }
 
+TEST_F(EffectCalc, PushedInputThatCannotBeWidenedDoesNotPlayButItsLatencyIsKnown)
+{
+    effect.latencyFrames = 5;
+    effect.AddEffectFlags(EffectFlag::StereoOutput);
+    Start(FormatFlag::Buffered);
+    EXPECT_EQ(effect.LocalPlayStart(), AE_ERR_MISSING);
+    EXPECT_FALSE(effect.HasState(StateFlag::LocalPlaying));
+    EXPECT_EQ(effect.GetLatency(/*update*/ false, /*raw*/ true), 5);
+}
+
 TEST_F(EffectCalc, BufferedEffectGivesExactlyItsLatencyInSilenceAndThenItsInput)
 {
     effect.latencyFrames = 1000;
