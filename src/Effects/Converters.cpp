@@ -13,6 +13,7 @@ constexpr uint32_t kConverterFlags = EffectFlag::CalcAsynch | EffectFlag::CalcIn
 CAFXShortFloatConverter::CAFXShortFloatConverter(const TAudioFormat* format)
     : CAudioEffect(kSwitchedOn, kConverterFlags | EffectFlag::FloatOutput, format)
 {
+    Reset();
 }
 
 void CAFXShortFloatConverter::OnBeforeBlock()
@@ -25,4 +26,5 @@ void CAFXShortFloatConverter::OnBeforeBlock()
 CAFXMonoStereoConverter::CAFXMonoStereoConverter(const TAudioFormat* format)
     : CAudioEffect(kSwitchedOn, kConverterFlags | EffectFlag::StereoOutput, format)
 {
+    Reset();
 }

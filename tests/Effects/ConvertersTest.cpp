@@ -32,3 +32,18 @@ TEST_F(Converters, DeliverEveryBlockInTheCallersLayout)
         EXPECT_EQ(playback.Render(std::ssize(samples)).samples, expected);
     }
 }
+
+TEST_F(Converters, AndThePlaceholderAreNewlyResetAndSoIdleWhenSwitchedOff)
+{
+    for (const TEffectID id : {EffectId::ShortToFloat, EffectId::MonoToStereo, EffectId::Placeholder})
+    {
+        const host::TEffectPtr effect = Create(id);
+        EXPECT_TRUE(effect->WasReset(false)) << id;
+        EXPECT_FALSE(effect->WasChanged(false)) << id;
+    }
+
+    const host::TEffectPtr chain = Create(EffectId::Chain);
+    chain->InsertEffectByID(EffectId::Placeholder, nullptr, true, nullptr, false);
+    chain->InsertEffectByID(EffectId::ShortToFloat, nullptr, true, nullptr, false);
+    EXPECT_EQ(chain->PruneInactiveEffects(false), 1);
+}

@@ -6,7 +6,7 @@
 class CNULLEffect : public CAudioEffect
 {
 public:
-    CNULLEffect() : CAudioEffect(Switch::Off, EffectFlag::CalcAsynch | EffectFlag::CalcInPlace, nullptr) {}
+    CNULLEffect() : CAudioEffect(Switch::Off, EffectFlag::CalcAsynch | EffectFlag::CalcInPlace, nullptr) { Reset(); }
 
     TEffectID AE_CALL GetEffectID(int = 0) override { return EffectId::Placeholder; }
 };
