@@ -5,7 +5,9 @@
 
 #include <TempoPitch/Status.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <new>
 
 namespace
@@ -15,6 +17,16 @@ constexpr int kLongestPiece = 2048;
 
 /// What the engine writes into `hostWord` for the sources before it.
 constexpr int kHostWord = 120000;
+
+/// After more neutral blocks than this in a row without an engine, the context says that none was reached.
+constexpr int kNeutralRun = 10;
+
+/// Whether the block leaves the audio as it is.
+bool IsNeutralBlock(const CAsynchFillContext& context)
+{
+    const bool shiftsFormant = context.engineMode == EngineMode::Monophone && context.formant != 0.0f;
+    return context.tempo == 1.0f && context.pitch == 0.0f && !shiftsFormant;
+}
 
 /// One block of a stream. The output's description is kept here because every pull overwrites it in the context.
 class CStretchStream
@@ -32,6 +44,7 @@ public:
     {
         const CFlushSubnormals flush;
         const double timeRatio = ClampRatios(m_context);
+        CountNeutralBlock();
         if (!m_context.enginesAllocated)
             Prime();
 
@@ -56,6 +69,17 @@ private:
         m_context.fillBuffer = nullptr;
         m_context.fillBytes = 0;
         m_client.PullInput(-1, 1.0f);
+    }
+
+    /// The count goes back to 0 whenever a block reaches the engine.
+    void CountNeutralBlock() const
+    {
+        if (!IsNeutralBlock(m_context))
+            return;
+
+        m_context.neutralBlocks = std::min(m_context.neutralBlocks, INT32_MAX - 1) + 1;
+        if (m_context.neutralBlocks > kNeutralRun)
+            m_context.engineReached = false;
     }
 
     void EnsureEngine(const TEngineSettings& settings)

@@ -151,6 +151,32 @@ TEST(StretchStreamSlow, WritesEverySampleFiniteWhateverChangesDuringPlay)
     }
 }
 
+TEST(StretchStream, CountsNeutralBlocksUntilOneReachesTheEngine)
+{
+    CRandomEffect effect(1);
+    std::vector<float> block(2 * 64);
+    effect.context.outputBuffer = block.data();
+    effect.context.outputBytes = static_cast<int>(block.size() * sizeof(float));
+    effect.context.tempo = 1.0f;
+    effect.context.engineMode = EngineMode::Standard;
+    ASSERT_EQ(ProcessStretchBlock(&effect.context, effect), std::ssize(block));
+    EXPECT_EQ(effect.context.engineReached, 1);
+
+    // A mode that this module leaves to another has no engine here.
+    effect.context.engineMode = EngineMode::Resynthesis;
+    for (int neutral = 1; neutral <= 11; ++neutral)
+    {
+        ProcessStretchBlock(&effect.context, effect);
+        EXPECT_EQ(effect.context.neutralBlocks, neutral);
+        EXPECT_EQ(effect.context.engineReached, neutral <= 10) << neutral;
+    }
+
+    effect.context.engineMode = EngineMode::Standard;
+    ProcessStretchBlock(&effect.context, effect);
+    EXPECT_EQ(effect.context.neutralBlocks, 0);
+    EXPECT_EQ(effect.context.engineReached, 1);
+}
+
 TEST(FrameRing, KeepsTheNewestFramesThroughWrappingAndGrowing)
 {
     CFrameRing ring;
