@@ -19,7 +19,7 @@ void ReadFrames(float* destination, const THostAudioRequest& request, CHostAudio
     const bool onUnitScale =
         request.scaleTo16Bit && request.first.handle != 0 && request.first.bytesPerSample == sizeof(float);
     const float gain = onUnitScale ? kShortScale : 1.0f;
-    const int64_t leadIn = request.block ? 0 : -request.position;
+    const int64_t leadIn = request.block ? 0 : std::max<int64_t>(-request.position, 0);
 
     for (int i = request.firstFrame; i < request.frameEnd && request.position + i < request.endPosition; ++i)
     {
@@ -37,9 +37,11 @@ void ReadFromHost(float* destination, const THostAudioRequest& request)
     const bool monoOutput = mono && request.singleSource;
     std::fill_n(destination, std::max(request.frameEnd, 0) * (monoOutput ? 1 : 2), 0.0f);
 
+    // The second source is one channel, whatever it says of itself.
     const int64_t start = std::max<int64_t>(request.position, 0);
     CHostAudioReader first;
-    if (!(stereo || mono) || request.position >= request.endPosition || !first.Open(request.host, request.first, start))
+    if (!(stereo || mono) || request.position >= request.endPosition ||
+        !first.Open(request.host, request.first, start * request.first.channelCount))
         return;
 
     CHostAudioReader second;
@@ -52,12 +54,12 @@ void ReadFromHost(float* destination, const THostAudioRequest& request)
 }
 } // namespace
 
-bool CHostAudioReader::Open(IAudioEffectHost* host, const TAEReaderOpenInfo& source, int64_t frame)
+bool CHostAudioReader::Open(IAudioEffectHost* host, const TAEReaderOpenInfo& source, int64_t sample)
 {
     Close();
     m_service = GetHostService<IHostAudioSource>(host);
     if (m_service)
-        m_reader = m_service->OpenReader(source, frame * source.channelCount, kReaderMode, __FILE_NAME__, __LINE__, 0);
+        m_reader = m_service->OpenReader(source, sample, kReaderMode, __FILE_NAME__, __LINE__, 0);
     return m_reader != nullptr;
 }
 

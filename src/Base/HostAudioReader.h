@@ -11,8 +11,9 @@ public:
     CHostAudioReader& operator=(const CHostAudioReader&) = delete;
     ~CHostAudioReader() { Close(); }
 
-    /// Opens a reader at a frame of the source. False when the host has no audio service or refuses.
-    bool Open(IAudioEffectHost* host, const TAEReaderOpenInfo& source, int64_t frame);
+    /// Opens a reader at a sample of the source, whose frames are its channels interleaved. False when the host has
+    /// no audio service or refuses.
+    bool Open(IAudioEffectHost* host, const TAEReaderOpenInfo& source, int64_t sample);
     void Close();
 
     // The next sample on the 16-bit scale, channels interleaved. The reader must be open.

@@ -32,20 +32,21 @@ TEST(HostAudioReader, IsSilentOutsideTheSourceAndClosesItsReaders)
     host::CStandInHost standIn;
     standIn.Offer<IHostAudioSource>(&audio);
 
+    // The right channel's source is read as one channel, whatever it reports.
     const struct
     {
         int channels;
+        int secondChannels;
         int64_t position;
         std::vector<float> expected;
-    } cases[] = {{2, -1, {0, 0, 100, 101, 102, 103}},
-                 {2, 8, {116, 117, 118, 119, 0, 0}},
-                 {1, 8, {108, 208, 109, 209, 0, 0}},
-                 {3, 0, {0, 0, 0, 0, 0, 0}}};
-    for (const auto& [channels, position, expected] : cases)
+    } cases[] = {{2, 2, -1, {0, 0, 100, 101, 102, 103}}, {2, 2, 8, {116, 117, 118, 119, 0, 0}},
+                 {1, 1, 8, {108, 208, 109, 209, 0, 0}},  {1, 2, 8, {108, 208, 109, 209, 0, 0}},
+                 {1, 2, -1, {0, 0, 100, 200, 101, 201}}, {3, 3, 0, {0, 0, 0, 0, 0, 0}}};
+    for (const auto& [channels, secondChannels, position, expected] : cases)
     {
         THostAudioRequest request{.host = &standIn, .position = position, .endPosition = 10, .frameEnd = 3};
-        request.first = request.second = {0, 0, sizeof(int16_t), channels, 1, 0};
-        request.second.handle = 2;
+        request.first = {0, 0, sizeof(int16_t), channels, 1, 0};
+        request.second = {0, 0, sizeof(int16_t), secondChannels, 2, 0};
 
         std::vector<float> frames(6, -1.0f);
         ReadHostAudioBlock(frames.data(), request);

@@ -41,7 +41,7 @@ bool CAEAnalyse::OpenSource(TAESourceDesc source, int64_t firstFrame, int64_t en
     m_firstFrame = std::max<int64_t>(firstFrame, 0);
     endFrame = std::min(endFrame, source.frameCount);
     if (info.handle == 0 || m_channels < 1 || m_channels > kMaxChannels || endFrame <= m_firstFrame ||
-        !m_reader.Open(host, info, m_firstFrame))
+        !m_reader.Open(host, info, m_firstFrame * info.channelCount))
         return false;
 
     m_totalFrames = endFrame - m_firstFrame;
