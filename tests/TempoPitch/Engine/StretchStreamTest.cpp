@@ -1,14 +1,17 @@
 #include "TempoPitch/Engine/InputRing.h"
 #include "TempoPitch/Signal/SharedFft.h"
 
+#include <TempoPitch/HostServices.h>
 #include <TempoPitch/TimeParameters.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <random>
+#include <string>
 
 namespace
 {
@@ -17,7 +20,68 @@ constexpr uint32_t kModes[] = {
     EngineMode::Stretching, EngineMode::GrainResampling, EngineMode::Smoothed, EngineMode::StretchingSmoothed,
     EngineMode::None};
 
-/// An effect whose source, parameters and automation are all up to chance.
+/// A host that has nothing but a marker source. Its markers are those of the last fill, at frames from its start.
+class CMarkerHost final : public IAudioEffectHost, public IHostMarkerSource
+{
+public:
+    struct TMarker
+    {
+        std::string name;
+        int64_t frame;
+    };
+
+    std::vector<TMarker> markers;
+
+    void* AE_CALL GetInterface(HostServiceId id) override
+    {
+        return id == IHostMarkerSource::kId ? static_cast<IHostMarkerSource*>(this) : nullptr;
+    }
+
+    void* AE_CALL FirstMarker(CAsynchFillContext*) override { return markers.empty() ? nullptr : markers.data(); }
+    void* AE_CALL NextMarker(void* marker) override
+    {
+        TMarker* next = static_cast<TMarker*>(marker) + 1;
+        return next < markers.data() + markers.size() ? next : nullptr;
+    }
+    void AE_CALL GetMarkerName(void* marker, char* name, int size) override
+    {
+        std::snprintf(name, static_cast<size_t>(size), "%s", static_cast<TMarker*>(marker)->name.c_str());
+    }
+    int64_t AE_CALL GetMarkerPosition(void* marker) override { return static_cast<TMarker*>(marker)->frame; }
+    int64_t AE_CALL GetMarkerEnd(void* marker) override { return GetMarkerPosition(marker); }
+    int AE_CALL GetMarkerKind(void*) override { return 1; }
+    int AE_CALL GetEditorItem(CAsynchFillContext*, void*) override { return 0; }
+    void AE_CALL GetMarkerArray(CAsynchFillContext*, TAEMarker**, int* count) override { *count = 0; }
+    void AE_CALL FreeMarkerArray(TAEMarker**) override {}
+    void AE_CALL ReleaseItem(void*) override {}
+    int AE_CALL RequestRange(CAsynchFillContext*, int64_t, const char*, int, int) override { return 0; }
+
+    void AE_CALL HandleSpaceKey(int) override {}
+    int AE_CALL GetBlockLength(IAudioEffect*) override { return 0; }
+    void AE_CALL NotifyModuleHit(int, int) override {}
+    void AE_CALL MapPresetFolder(char*) override {}
+    bool AE_CALL GetHostFlag(HostFlagId) override { return false; }
+    void AE_CALL WriteLog(const char*, int) override {}
+    void AE_CALL SendHostMessage(HostMessageId, const void*, const double*, const char*, int) override {}
+    int AE_CALL QueryHost(HostQueryId, const void*, double*, char*, int) override { return 0; }
+    int AE_CALL GetThreadSlot() override { return 0; }
+    bool AE_CALL MayLock(int) override { return true; }
+    bool AE_CALL TestThreadSlotA(int) override { return true; }
+    bool AE_CALL TestThreadSlotB(int) override { return true; }
+    bool AE_CALL TestThreadSlotC(int) override { return true; }
+    void AE_CALL GetDataFolder(char* folder, int, int) override { *folder = '\0'; }
+    void AE_CALL GetDspModuleFolder(char* folder, int, int) override { *folder = '\0'; }
+    void AE_CALL GetGuiFontName(char* name, int, int) override { *name = '\0'; }
+    int AE_CALL GetLanguageId() override { return 1; }
+    void AE_CALL GetChannelMode(int*) override {}
+    bool AE_CALL ManagesEffectWindows() override { return false; }
+    bool AE_CALL SupportsFeature(HostFeatureId) override { return false; }
+    void AE_CALL GetWorkArea(RECT*) override {}
+    HWND AE_CALL EffectWindowCommand(EffectWindowCommandId, HWND, void*, int, int) override { return nullptr; }
+    bool AE_CALL AcceptEffect(IAudioEffect*) override { return true; }
+};
+
+/// An effect whose source, parameters, automation and host markers are all up to chance.
 class CRandomEffect final : public IStretchClient
 {
 public:
@@ -66,6 +130,7 @@ public:
             if (OneIn(4))
                 m_parameters[id] = Around(-1, 5);
         m_automation = Around(-64, 64);
+        ChangeMarkers();
 
         if (OneIn(40))
             SetPitchPointAt(&context, m_position + m_random() % 5000, 1.0f);
@@ -88,11 +153,38 @@ public:
             std::memcpy(context.fillBuffer + i * bytes,
                         context.shortSamples ? static_cast<const void*>(&asShort) : &sample, bytes);
         }
+        BringMarkers(context.fillBytes / bytes / 2);
     }
 
     CAsynchFillContext context;
 
 private:
+    /// The source's markers: none, beats at a steady interval, now and then another marker or one far off.
+    void ChangeMarkers()
+    {
+        context.host = OneIn(3) ? nullptr : &m_host;
+        context.markerCount = Pick<int>({0, 1, 2, 4, 50});
+        m_beatInterval = Pick<int64_t>({1, 450, 4410, 22050, 90000});
+        m_parameters[ParameterId::PatchedMarkers] = OneIn(2) ? 1.0 : 0.0;
+    }
+
+    /// The markers of the frames from `m_position` on that a fill delivers.
+    void BringMarkers(int frames)
+    {
+        m_host.markers.clear();
+        for (int64_t beat = (m_position + m_beatInterval - 1) / m_beatInterval * m_beatInterval;
+             beat < m_position + frames && m_host.markers.size() < 100; beat += m_beatInterval)
+            m_host.markers.push_back({"Beat", beat - m_position});
+        if (OneIn(10))
+        {
+            const std::string name =
+                Pick<std::string>({"Beat", "Quar", "Data end", "Loop end", "BPM_W_97.5", "LEN_F_4"});
+            const int64_t frame = Pick<int64_t>({-1, 0, frames - 1, frames + 100'000, INT64_MIN, INT64_MAX});
+            m_host.markers.push_back({name, frame});
+        }
+        context.pendingMarkerCount = static_cast<int>(m_host.markers.size());
+    }
+
     /// Decaying notes of a sawtooth or of noise, at uneven times.
     float NextSample()
     {
@@ -107,6 +199,8 @@ private:
     }
 
     std::minstd_rand m_random;
+    CMarkerHost m_host;
+    int64_t m_beatInterval = 1;
     CStretchEngineHandle m_handle{&context};
     std::map<int, double> m_parameters;
     int m_rate = 0;
