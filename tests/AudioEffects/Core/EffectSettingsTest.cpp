@@ -226,13 +226,20 @@ TEST_F(EffectSettings, SubstituteTakesAPlayingEffectsPlaceAndGivesItBack)
     EXPECT_EQ(effect.Release(), 1);
 }
 
-TEST_F(EffectSettings, ChainFromIdsSkipsZeros)
+TEST_F(EffectSettings, ChainFromIdsSkipsZerosAndWhatItsWidthRefuses)
 {
-    const TEffectID ids[] = {0, EffectId::TempoPitch};
-    const CEffectRef chain(CreateAudioEffectChain(ids, 2, &format, &standIn));
-    ASSERT_EQ(chain->GetEffectCount(), 1);
-    EXPECT_EQ(chain->GetEffectAt(0)->GetEffectID(), EffectId::TempoPitch);
-    EXPECT_EQ(chain->GetEffectAt(0)->GetRefCount(), 1);
+    const TEffectID ids[] = {0, EffectId::TempoPitch, EffectId::Resample};
+    for (const auto& [width, members] : {std::pair{1, 2}, {2, 0}})
+    {
+        format.dataBufferCount = width;
+        const CEffectRef chain(CreateAudioEffectChain(ids, 3, &format, &standIn));
+        ASSERT_EQ(chain->GetEffectCount(), members) << width;
+        for (int index = 0; index < members; ++index)
+        {
+            EXPECT_EQ(chain->GetEffectAt(index)->GetEffectID(), ids[index + 1]);
+            EXPECT_EQ(chain->GetEffectAt(index)->GetRefCount(), 1);
+        }
+    }
 }
 
 TEST_F(EffectSettings, ParkedEffectOutlivesItsLastRelease)

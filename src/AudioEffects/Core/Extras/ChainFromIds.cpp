@@ -24,9 +24,10 @@ IAudioEffect* CreateAudioEffectChain(const TEffectID* ids, int count, const TAud
 
     for (const TEffectID id : std::span(ids, count))
     {
+        // The chain takes the reference over, also when it refuses the member.
         CEffectRef member = id != 0 ? create(id) : nullptr;
-        if (member && member->GetEffectType() != EffectType::Virtual && chain->AddEffect(member.get()) >= 0)
-            std::ignore = member.release(); // The chain has taken the reference over.
+        if (member && member->GetEffectType() != EffectType::Virtual)
+            chain->AddEffect(member.release());
     }
     return chain.release();
 }
