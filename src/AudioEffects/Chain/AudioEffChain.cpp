@@ -60,9 +60,17 @@ CAudioEffChain::~CAudioEffChain()
     DiscardMembers(ListMembers());
     ProcessDeferredDeletes();
 
-    // Those that others still hold go with their last release.
+    // No block runs through a chain that is being destroyed, so nothing can stand on what is left.
+    ReleaseLingering();
     for (IAudioEffect* member : m_members.GetParked())
-        Unpark(*member);
+    {
+        // Those that others hold go with their last release. One that nobody holds has no later release to go with;
+        // it refuses only while a block that began before it left is still calculating it, and must then be left.
+        if (!IsUnused(*member))
+            Unpark(*member);
+        else if (m_members.TakeFromGraveyard(member))
+            DeleteParked(*member);
+    }
 }
 
 int CAudioEffChain::Release(bool force)

@@ -212,6 +212,11 @@ private:
 
     void Park(IAudioEffect& member);
     void Unpark(IAudioEffect& effect);
+    /// Whether nobody but the graveyard holds the parked member.
+    static bool IsUnused(IAudioEffect& member);
+    /// Deletes a parked member that was taken from the graveyard; false, and it stays parked, when it refuses.
+    static bool DeleteParked(IAudioEffect& member);
+    void ReleaseLingering();
     IAudioEffect* ReplaceInNestedChain(IAudioEffect& member, IAudioEffect& replacement, bool release, bool defer);
     void StartInPlaceOf(IAudioEffect& member, IAudioEffect& replacement);
 

@@ -21,6 +21,13 @@ bool WaitUntilIdle(IAudioEffect& effect)
         Sleep(1);
     return effect.GetBusyCount() <= 0;
 }
+
+/// Another module's effect may free itself at its last release whether it is parked or not, so the chain keeps a
+/// reference of its own to it while it is parked.
+bool IsHeldWhileParked(IAudioEffect& member)
+{
+    return !CAudioEffect::From(&member);
+}
 } // namespace
 
 int CAudioEffChain::RemoveEffect(IAudioEffect* effect, bool release)
@@ -94,19 +101,14 @@ int CAudioEffChain::ProcessDeferredDeletes()
     if (!claim)
         return GetPendingDeleteCount();
 
-    for (IAudioEffect* member : m_lingering.Walk())
-    {
-        m_lingering.Remove(member);
-        member->Release();
-    }
-
+    ReleaseLingering();
     int staying = 0;
     for (IAudioEffect* member : m_members.GetParked())
     {
         if (!m_members.TakeFromGraveyard(member))
             continue;
 
-        if (member->GetRefCount() > 0 || !WaitUntilIdle(*member) || member->Release(true) < 0)
+        if (!IsUnused(*member) || !WaitUntilIdle(*member) || !DeleteParked(*member))
         {
             m_members.MoveToGraveyard(member);
             ++staying;
@@ -115,14 +117,47 @@ int CAudioEffChain::ProcessDeferredDeletes()
     return staying;
 }
 
+void CAudioEffChain::ReleaseLingering()
+{
+    for (IAudioEffect* member : m_lingering.Walk())
+    {
+        m_lingering.Remove(member);
+        member->Release();
+    }
+}
+
 void CAudioEffChain::Park(IAudioEffect& member)
 {
     member.SetStateFlags(StateFlag::Parked);
+    if (IsHeldWhileParked(member))
+        std::ignore = member.Duplicate(0);
     m_members.MoveToGraveyard(&member);
 }
 
 void CAudioEffChain::Unpark(IAudioEffect& effect)
 {
-    if (m_members.TakeFromGraveyard(&effect))
-        effect.ClearStateFlags(StateFlag::Parked);
+    if (!m_members.TakeFromGraveyard(&effect))
+        return;
+
+    effect.ClearStateFlags(StateFlag::Parked);
+    if (IsHeldWhileParked(effect))
+        effect.Release();
+}
+
+bool CAudioEffChain::IsUnused(IAudioEffect& member)
+{
+    return member.GetRefCount() <= (IsHeldWhileParked(member) ? 1 : 0);
+}
+
+bool CAudioEffChain::DeleteParked(IAudioEffect& member)
+{
+    if (!IsHeldWhileParked(member))
+        return member.Release(/*force*/ true) >= 0;
+
+    // Its own release frees it once it is no longer parked.
+    member.ClearStateFlags(StateFlag::Parked);
+    if (member.Release() >= 0)
+        return true;
+    member.SetStateFlags(StateFlag::Parked);
+    return false;
 }

@@ -7,6 +7,48 @@
 using ChainMembers = CChainFixture;
 using namespace EffectId;
 
+namespace
+{
+/// A member whose end a test sees. A careless one frees itself at its last release even when it is parked, as an effect
+/// of the host's or of another module may; it only notes that it did, so that a later call is caught.
+class CTracedMember : public CAudioEffect
+{
+public:
+    CTracedMember(IAudioEffectHost& host, bool careless, bool* deleted = nullptr)
+        : CAudioEffect(0, 0, nullptr), m_careless(careless), m_deleted(deleted)
+    {
+        SetHost(&host);
+    }
+    ~CTracedMember() override
+    {
+        if (m_deleted)
+            *m_deleted = true;
+    }
+
+    bool released = false;
+    int busyCount = 0;
+
+    int AE_CALL GetRefCount() override
+    {
+        EXPECT_FALSE(released) << "called after its last release";
+        return CAudioEffect::GetRefCount();
+    }
+    int AE_CALL Release(bool force) override
+    {
+        EXPECT_FALSE(released) << "released after its last release";
+        if (!m_careless || CAudioEffect::GetRefCount() > 1)
+            return CAudioEffect::Release(force);
+        released = true;
+        return 0;
+    }
+    int AE_CALL GetBusyCount() override { return busyCount; }
+
+private:
+    bool m_careless;
+    bool* m_deleted;
+};
+} // namespace
+
 TEST_F(ChainMembers, GoBesideTheirNeighbourOrToAnEnd)
 {
     IAudioEffect* first = Add(Resample);
@@ -45,6 +87,44 @@ TEST_F(ChainMembers, StayParkedUntilPlayStopsAndNobodyHoldsThem)
     chain->AddEffect(held->Duplicate(0));
     EXPECT_EQ(chain->GetPendingDeleteCount(), 0);
     EXPECT_FALSE(held->CheckStateFlag(StateFlag::Parked));
+}
+
+TEST_F(ChainMembers, OfOtherModulesStayAliveWhileParked)
+{
+    for (const bool replaced : {false, true})
+    {
+        CTracedMember careless(standIn, /*careless*/ true);
+        chain->AddEffect(&careless);
+        if (replaced)
+            chain->ReplaceEffectByID(&careless, Placeholder, true, true);
+        else
+            chain->RemoveEffect(&careless, true);
+        EXPECT_FALSE(careless.released) << replaced;
+        EXPECT_EQ(chain->GetPendingDeleteCount(), 1);
+
+        // A stop or the end of the chain lets it go.
+        if (replaced)
+            chain = Create(Chain);
+        else
+            chain->GlobalPlayStop();
+        EXPECT_TRUE(careless.released) << replaced;
+        EXPECT_EQ(chain->GetPendingDeleteCount(), 0);
+    }
+}
+
+TEST_F(ChainMembers, ThatNobodyHoldsGoWithTheChainEvenWhenTheyLookBusy)
+{
+    bool deleted = false;
+    {
+        const TAudioFormat format = host::MakeFormat(standIn);
+        CAudioEffChain local(&format);
+        auto* member = new CTracedMember(standIn, /*careless*/ false, &deleted);
+        local.AddEffect(member);
+        local.RemoveEffect(member, true);
+        member->SetStateFlags(StateFlag::LocalPlaying);
+        member->busyCount = 1;
+    }
+    EXPECT_TRUE(deleted);
 }
 
 TEST_F(ChainMembers, AreFoundAndReplacedInsideNestedChains)
