@@ -16,19 +16,43 @@ CEffectRef ReferenceRealEffect(IAudioEffect* effect)
     return CEffectRef(effect->GetEffectType() == EffectType::Virtual ? effect->GetRealEffect() : effect->Duplicate(0));
 }
 
+thread_local const CAudioEffChain::CEdit* CAudioEffChain::CEdit::s_innermost = nullptr;
+
 CAudioEffChain::CEdit::CEdit(CAudioEffChain& chain, int operation, bool lock)
-    : m_chain(chain), m_claim(chain.ClaimStream(kEditWaitMilliseconds))
+    : m_chain(chain), m_outer(s_innermost), m_claim(chain.ClaimStream(Patience(chain, s_innermost)))
 {
     if (lock)
         m_lock.emplace(chain, operation);
+    s_innermost = this;
 }
 
-void CAudioEffChain::CEdit::WindDown() const
+CAudioEffChain::CEdit::~CEdit()
 {
-    if (IsBetweenBlocks())
-        m_chain.OnLocalPlayStop();
-    else
-        m_chain.m_windDownPending = true;
+    s_innermost = m_outer;
+}
+
+int CAudioEffChain::CEdit::Patience(const CAudioEffChain& chain, const CEdit* outer)
+{
+    for (; outer; outer = outer->m_outer)
+    {
+        // One look is enough to see whether that block has ended since.
+        if (&outer->m_chain == &chain && !outer->IsBetweenBlocks())
+            return 0;
+    }
+    return kEditWaitMilliseconds;
+}
+
+void CAudioEffChain::CEdit::WindDown(bool global) const
+{
+    if (!IsBetweenBlocks())
+    {
+        m_chain.m_pendingWindDown |= global ? LocalWindDown | GlobalWindDown : LocalWindDown;
+        return;
+    }
+
+    m_chain.OnLocalPlayStop();
+    if (global)
+        m_chain.OnGlobalPlayStop();
 }
 
 void CAudioEffChain::CEdit::LetGo(IAudioEffect& member) const

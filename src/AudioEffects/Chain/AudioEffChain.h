@@ -174,22 +174,39 @@ protected:
     CMRList<IAudioEffect> m_members;
 
 private:
-    /// A change of the members. While it lives no block begins, unless one was running and did not end in time.
+    /// A change of the members. While it lives no block begins, unless one was running and did not end in time. An
+    /// edit inside another of the same chain, on the same thread, does not wait again for a block that it gave up on.
     class CEdit
     {
     public:
         CEdit(CAudioEffChain& chain, int operation, bool lock = true);
+        CEdit(const CEdit&) = delete;
+        CEdit& operator=(const CEdit&) = delete;
+        ~CEdit();
 
-        /// Has the members begin their streams anew with the next block.
-        void WindDown() const;
+        /// Has the members begin their streams anew with the next block; with `global`, their play as well.
+        void WindDown(bool global = false) const;
         /// To be called for a member that has left the list, before it is released.
         void LetGo(IAudioEffect& member) const;
         bool IsBetweenBlocks() const { return m_claim.owns_lock(); }
 
     private:
+        /// How long the edit may wait for the running block to end.
+        static int Patience(const CAudioEffChain& chain, const CEdit* outer);
+
+        static thread_local const CEdit* s_innermost; ///< The edit that this thread is making, if any.
+
         CAudioEffChain& m_chain;
+        const CEdit* m_outer;
         CStreamClaim m_claim;
         std::optional<CEffectLockGuard> m_lock;
+    };
+
+    /// What a block has to wind down before it runs, because an edit could not do so while another block ran.
+    enum WindDownPart : uint32_t
+    {
+        LocalWindDown = 0x1,
+        GlobalWindDown = 0x2,
     };
 
     /// Where a member is to go: beside a neighbour or, without one, at the end (`after`) or the front.
@@ -247,8 +264,8 @@ private:
     mutable CCriticalSection m_orderLock;
     std::vector<TEffectID> m_orderTable;
 
-    CMRList<IAudioEffect> m_lingering; ///< A reference to each member that left while a block may use it.
-    std::atomic<bool> m_windDownPending = false;
+    CMRList<IAudioEffect> m_lingering;           ///< A reference to each member that left while a block may use it.
+    std::atomic<uint32_t> m_pendingWindDown = 0; ///< `WindDownPart` bits.
     std::atomic<IAudioEffect*> m_relayMember = nullptr; ///< The member for whose request markers are being passed on.
     std::vector<CEffectRef> m_forcedBypass;             ///< A stack of the effects bypassed for the running block.
 

@@ -11,10 +11,12 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     if (const int status = CheckCalcArguments(buffer, bytes, channels); status < 0)
         return status;
 
-    if (m_windDownPending && m_windDownPending.exchange(false))
+    if (const uint32_t windDown = m_pendingWindDown ? m_pendingWindDown.exchange(0) : 0)
     {
         for (IAudioEffect* member : m_members.Walk())
             member->OnLocalPlayStop();
+        if (windDown & GlobalWindDown)
+            OnGlobalPlayStop();
     }
 
     // The tempo only decides what becomes of the data buffers, and a chain that pulls from its source goes past them.

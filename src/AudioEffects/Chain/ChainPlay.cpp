@@ -61,7 +61,9 @@ int CAudioEffChain::GlobalPlayStop()
     if (!claim)
         return AE_ERR_NOT_OPENED;
 
+    // What a block was to wind down, the stop does.
     m_relayMember = nullptr;
+    m_pendingWindDown = 0;
     const int membersStatus = StopMembers(m_members, StateFlag::GlobalPlaying, &IAudioEffect::GlobalPlayStop);
     const int ownStatus = CAudioEffect::GlobalPlayStop();
     const int status = membersStatus < 0 ? membersStatus : ownStatus;

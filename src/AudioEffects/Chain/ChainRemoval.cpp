@@ -54,6 +54,7 @@ int CAudioEffChain::RemoveEffectsByID(const TEffectID* ids, int count, bool rele
     if (!ids)
         return AE_ERR_BAD_VALUE;
 
+    const CEdit edit(*this, LockOperation::RemoveMember);
     const CEffectIteration iteration(*this);
     for (int i = 0; i < count; ++i)
         RemoveEffect(FindEffect(ids[i], FindFlag::ExistingOnly), release);
@@ -63,9 +64,7 @@ int CAudioEffChain::RemoveEffectsByID(const TEffectID* ids, int count, bool rele
 int CAudioEffChain::RemoveAllEffects(bool keepTimeEffects)
 {
     const CEdit edit(*this, LockOperation::RemoveAllMembers);
-    edit.WindDown();
-    if (edit.IsBetweenBlocks())
-        OnGlobalPlayStop();
+    edit.WindDown(/*global*/ true);
 
     for (IAudioEffect* member : m_members.Walk())
     {
@@ -78,6 +77,7 @@ int CAudioEffChain::RemoveAllEffects(bool keepTimeEffects)
 
 void CAudioEffChain::DiscardMembers(std::span<IAudioEffect* const> members)
 {
+    const CEdit edit(*this, LockOperation::RemoveMember);
     for (IAudioEffect* member : members)
     {
         if (RemoveEffect(member, false) == AE_OK)

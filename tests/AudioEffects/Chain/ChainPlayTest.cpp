@@ -2,6 +2,7 @@
 #include "ChainFixture.h"
 #include "Support/Windows/HeapUse.h"
 
+#include <chrono>
 #include <functional>
 #include <random>
 #include <thread>
@@ -22,6 +23,8 @@ public:
     std::function<void(CAEChannelSet*)> afterPull = [](CAEChannelSet*) {};
     int globalStartStatus = AE_OK;
     int localStartStatus = AE_OK;
+    int globalStarts = 0;
+    int globalStops = 0;
 
     int AE_CALL LocalPlayStart(uint32_t flags) override
     {
@@ -29,7 +32,16 @@ public:
     }
 
 private:
-    int DoGlobalPlayStart() override { return globalStartStatus; }
+    int DoGlobalPlayStart() override
+    {
+        ++globalStarts;
+        return globalStartStatus;
+    }
+    int DoGlobalPlayStop() override
+    {
+        ++globalStops;
+        return AE_OK;
+    }
     void OnBeforeInputFill() override { beforePull(); }
     int DoCalc(uint8_t*, int, CAEChannelSet* channels) override
     {
@@ -206,6 +218,68 @@ TEST_F(ChainPlay, MembersThatLeaveInTheMiddleOfABlockOutliveIt)
     };
     EXPECT_EQ(host::CPlayback(*chain, source).Render(1024).samples[1022], 1024.0f);
     EXPECT_EQ(chain->GetEffectCount(), 1);
+}
+
+TEST_F(ChainPlay, MembersThatOutliveTheRemovalOfAllStartAfreshAlsoWhenItCameInABlock)
+{
+    for (const bool inBlock : {false, true})
+    {
+        chain = Create(EffectId::Chain);
+        CProbe& kept = AddProbe();
+        kept.SetEffectID(EffectId::TempoPitch, 0);
+        bool removing = false;
+        kept.beforePull = [&] {
+            if (std::exchange(removing, false))
+                chain->RemoveAllEffects(/*keepTimeEffects*/ true);
+        };
+
+        host::CPlayback playback(*chain, source);
+        playback.Render(512);
+        removing = inBlock;
+        playback.Render(512);
+        if (!inBlock)
+            chain->RemoveAllEffects(true);
+        playback.Render(512);
+        EXPECT_EQ(kept.globalStops, 1) << inBlock;
+        EXPECT_EQ(kept.globalStarts, 2) << inBlock;
+        ASSERT_EQ(chain->GetEffectCount(), 1);
+    }
+}
+
+TEST_F(ChainPlay, AnEditThatMeetsALongBlockWaitsForItOnce)
+{
+    const std::function<void()> edits[] = {
+        [&] { chain->RemoveAllEffects(false); },
+        [&] { chain->PruneEffects(&EffectId::Resample, 1); },
+    };
+    for (const auto& edit : edits)
+    {
+        chain = Create(EffectId::Chain);
+        std::atomic<bool> blockRuns = false;
+        std::atomic<bool> blockMayEnd = false;
+        AddProbe().beforePull = [&] {
+            blockRuns = true;
+            for (int round = 0; round < 5000 && !blockMayEnd; ++round)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        };
+        for (int i = 1; i < 8; ++i)
+            AddProbe();
+
+        host::CPlayback playback(*chain, source);
+        std::jthread block([&] { playback.Render(512); });
+        while (!blockRuns)
+            std::this_thread::yield();
+
+        const auto start = std::chrono::steady_clock::now();
+        edit();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        blockMayEnd = true;
+        block.join();
+
+        // The wait is 0.1 s; once for each member as well would be 0.9 s.
+        EXPECT_LT(took.count(), 0.5) << &edit - edits;
+        EXPECT_EQ(chain->GetEffectCount(), 0);
+    }
 }
 
 TEST_F(ChainPlaySlow, MembersMayChangeWhileAnotherThreadCalculates)
