@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace
 {
@@ -78,10 +79,11 @@ void CAudioFXModule::CreateGUI(IAudioEffect** effect, HWND parent, const BITMAPI
         return;
 
     m_compound = (*effect)->GetEffectType() == EffectType::Wrapper;
+    std::unique_ptr<CWnd> replaced;
     try
     {
         if (SafeHandle(m_hostWindow.get()) != parent)
-            m_hostWindow = CWnd::FromHandle(parent);
+            replaced = std::exchange(m_hostWindow, CWnd::FromHandle(parent));
         m_hostImages[0].CreateFromMemory(info1, bits1);
         m_hostImages[1].CreateFromMemory(info2, bits2);
 
@@ -95,6 +97,15 @@ void CAudioFXModule::CreateGUI(IAudioEffect** effect, HWND parent, const BITMAPI
         // The panel makes do with the controls that it has.
     }
     ClearSkinFolderOverride();
+    KeepControlsWindow(std::move(replaced));
+}
+
+void CAudioFXModule::KeepControlsWindow(std::unique_ptr<CWnd> replaced)
+{
+    if (m_parent == m_hostWindow.get())
+        m_controlsWindow.reset();
+    else if (replaced && replaced.get() == m_parent)
+        m_controlsWindow = std::move(replaced);
 }
 
 void CAudioFXModule::Create(IAudioEffect** effect, CWnd* parent, CDIB* image1, CDIB* image2, int* out1, int* out2,

@@ -148,7 +148,7 @@ protected:
     std::array<int, kEffectCount> m_effectIndexes{-1, -1};
     std::array<IAudioEffect*, kEffectCount> m_effects{};
 
-    CWnd* m_parent = nullptr;
+    CWnd* m_parent = nullptr;  ///< The window that the controls were built in, and to which the panel reports.
     std::string m_skinSection; ///< Empty for the module's own.
     CPoint m_origin;           ///< Added to every rectangle of the skin.
 
@@ -157,6 +157,9 @@ private:
     /// The host's object access, when it knows where the effect of that index is.
     IHostObjectAccess* GetServiceFor(int index);
     bool SwitchEffect(bool on);
+    /// Keeps the window that the controls were built in for as long as they are not built anew, since they send to
+    /// it. `replaced` is the host's window that `CreateGUI` has just given up.
+    void KeepControlsWindow(std::unique_ptr<CWnd> replaced);
 
     IAudioEffectHost* m_host = nullptr;
     bool m_compound = false; ///< The host handed over a wrapper.
@@ -165,6 +168,7 @@ private:
     CRect m_hitRect;
     // What `CreateGUI` makes of the host's window and pictures.
     std::unique_ptr<CWnd> m_hostWindow;
+    std::unique_ptr<CWnd> m_controlsWindow; ///< An earlier window of the host's, while the controls are still in it.
     std::array<CDIB, 2> m_hostImages{CDIB(nullptr), CDIB(nullptr)};
 
     std::array<unsigned, 2> m_notifyMessages{WM_FXMODULE_STATE_CHANGED, WM_FXMODULE_SWAP_EFFECT};

@@ -19,10 +19,10 @@ void CTempoPitchModule::Create(IAudioEffect** effect, CWnd* parent, CDIB* image1
 {
     if (effect && *effect)
         SetHost((*effect)->GetHost());
-    m_parent = parent;
     if (!ids || AttachEffect() == 0)
         return;
 
+    m_parent = parent;
     m_contextKind = m_effects[0]->GetContextKind();
     m_objectKind = ReadObjectKind();
 

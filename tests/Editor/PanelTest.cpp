@@ -1,6 +1,10 @@
 #include "Editor/ParameterSteps.h"
+#include "Editor/TempoPitchModule.h"
 #include "EditorFixture.h"
+#include "GuardedHeap.h"
 #include "Platform/Geometry.h"
+
+#include <TempoPitch/EditorMessages.h>
 
 #include <cmath>
 
@@ -232,6 +236,76 @@ TEST_F(Panel, OutlivesTheHostsWindow)
     DestroyWindow(window->Handle());
     window->Panel().NudgeValue(1.0f);
     EXPECT_EQ(Pitch(), 0.3f);
+}
+
+namespace
+{
+/// A host's window that counts the knobs' messages.
+class CKnobListener
+{
+public:
+    CKnobListener()
+    {
+        m_window = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 640, 270, nullptr, nullptr, nullptr, nullptr);
+        SetWindowLongPtrA(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        m_procedure = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CKnobListener::Receive)));
+    }
+    CKnobListener(const CKnobListener&) = delete;
+    CKnobListener& operator=(const CKnobListener&) = delete;
+    ~CKnobListener() { DestroyWindow(m_window); }
+
+    operator HWND() const { return m_window; }
+    int knobMessages = 0;
+
+private:
+    static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        auto* self = reinterpret_cast<CKnobListener*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        self->knobMessages += message == WM_KNOB_CHANGED;
+        return CallWindowProcA(self->m_procedure, window, message, wParam, lParam);
+    }
+
+    HWND m_window;
+    WNDPROC m_procedure;
+};
+
+struct TPanelDeleter
+{
+    void operator()(IAudioFXModule* panel) const { panel->ScalarDeletingDestructor(1); }
+};
+} // namespace
+
+TEST_F(Panel, KnobsStillReachTheWindowTheyWereBuiltInWhenTheHostGivesAnotherInVain)
+{
+    const std::string skin = host::ProgramFolder() + "Bitmaps\\";
+    const host::CPicture off = host::CPicture::Load(skin + "FXRack_off.bmp");
+    const host::CPicture on = host::CPicture::Load(skin + "FXRack_on.bmp");
+    const auto build = [&](IAudioFXModule& panel, HWND parent, TAudioFXModuleIds* ids) {
+        IAudioEffect* effect = &chain.Container();
+        panel.CreateGUI(&effect, parent, off.Info(), off.Bits(), on.Info(), on.Bits(), ids);
+    };
+
+    // The panel is this program's own, so that the guard sees its memory.
+    const CKnobListener first;
+    const CKnobListener second;
+    std::unique_ptr<IAudioFXModule, TPanelDeleter> panel;
+    {
+        const CGuardedHeap guarded;
+        panel.reset(CreateTempoPitchModule());
+        panel->Init(&chain.Container(), 0, 0, off.Width(), 270, 0, 0, skin.c_str(), nullptr,
+                    host::CObjectAccess::kObjectId, host::CObjectAccess::kEffectIndex, -1);
+        TAudioFXModuleIds ids = kBases;
+        build(*panel, first, &ids);
+    }
+    build(*panel, second, nullptr);
+
+    const HWND knob = GetDlgItem(first, TempoKnob);
+    SendMessageA(knob, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kKnobCentre, 80));
+    SendMessageA(knob, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kKnobCentre, 20));
+    SendMessageA(knob, WM_LBUTTONUP, 0, MAKELPARAM(kKnobCentre, 20));
+    EXPECT_GT(first.knobMessages, 0);
+    EXPECT_EQ(second.knobMessages, 0);
 }
 
 TEST_F(PanelSlow, LeaksNothingInAHundredOpenings)
