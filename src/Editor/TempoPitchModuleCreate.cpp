@@ -134,8 +134,12 @@ void CTempoPitchModule::CreateKnobs(const TSkinContext& skin, int& nextId)
 {
     const uint32_t style = KnobStyle::Filmstrip | (TestHostFlag5() ? KnobStyle::AngularDrag : 0);
     CreateSkinKnob(m_tempo.knob, skin, "TempoKnb", nextId++, kCentreStep, style);
+
+    // A pitch knob of an earlier build must not stay behind, sending to a window that the panel may have left.
     if (m_objectKind != ObjectKind::Synthesizer)
         CreateSkinKnob(m_pitch.knob, skin, "PitchKnb", nextId++, kCentreStep, style);
+    else
+        m_pitch.knob.DestroyWindow();
 }
 
 void CTempoPitchModule::CreatePad(const TSkinContext& skin, int id)

@@ -306,6 +306,13 @@ TEST_F(Panel, KnobsStillReachTheWindowTheyWereBuiltInWhenTheHostGivesAnotherInVa
     SendMessageA(knob, WM_LBUTTONUP, 0, MAKELPARAM(kKnobCentre, 20));
     EXPECT_GT(first.knobMessages, 0);
     EXPECT_EQ(second.knobMessages, 0);
+
+    // Built anew where a synthesizer has no pitch, the panel leaves no knob behind.
+    objects.objectKind = 1;
+    TAudioFXModuleIds ids = kBases;
+    build(*panel, second, &ids);
+    EXPECT_FALSE(GetDlgItem(first, TempoKnob) || GetDlgItem(first, PitchKnob));
+    EXPECT_TRUE(GetDlgItem(second, TempoKnob));
 }
 
 TEST_F(PanelSlow, LeaksNothingInAHundredOpenings)
