@@ -70,8 +70,11 @@ void CHostAudioReader::Close()
     m_reader = nullptr;
 }
 
-void ReadHostAudioBlock(float* destination, const THostAudioRequest& request)
+void ReadHostAudioBlock(float* destination, const THostAudioRequest& given)
 {
+    // The destination holds `frameEnd` frames, so there is nothing before frame 0 to read.
+    THostAudioRequest request = given;
+    request.firstFrame = std::max(request.firstFrame, 0);
     const int frames = request.frameEnd - request.firstFrame;
     if (!request.useBlock)
         ReadFromHost(destination, request);

@@ -44,5 +44,6 @@ struct THostAudioRequest
 };
 
 /// Writes frames `firstFrame` to `frameEnd` of a host source to the start of `destination`, as interleaved floats on
-/// the 16-bit scale. `destination` holds `frameEnd` frames; what cannot be read is silent.
+/// the 16-bit scale. `destination` holds `frameEnd` frames; what cannot be read is silent. A `firstFrame` below 0
+/// counts as 0.
 void ReadHostAudioBlock(float* destination, const THostAudioRequest& request);

@@ -54,3 +54,16 @@ TEST(HostAudioReader, IsSilentOutsideTheSourceAndClosesItsReaders)
         EXPECT_EQ(audio.open, 0);
     }
 }
+
+TEST(HostAudioReader, WritesNoFrameBeforeTheFirst)
+{
+    TCountingAudio audio;
+    host::CStandInHost standIn;
+    standIn.Offer<IHostAudioSource>(&audio);
+
+    THostAudioRequest request{.host = &standIn, .position = 0, .endPosition = 10, .firstFrame = -2, .frameEnd = 2};
+    request.first = {0, 0, sizeof(int16_t), 2, 1, 0};
+    std::vector<float> frames(8, -1.0f);
+    ReadHostAudioBlock(frames.data(), request);
+    EXPECT_EQ(frames, (std::vector<float>{100, 101, 102, 103, -1, -1, -1, -1}));
+}
