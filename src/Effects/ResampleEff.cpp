@@ -1,11 +1,13 @@
 #include "Effects/ResampleEff.h"
 
 #include "AudioEffects/Core/EffectOperations.h"
+#include "Base/Samples.h"
 #include "Base/Semitones.h"
 #include "Effects/HostAnswer.h"
 #include "TempoPitch/Signal/Subnormals.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -107,6 +109,7 @@ int CResampleEff::OnPrepare()
 int CResampleEff::OnUnprepare()
 {
     ClearResamplerState();
+    m_interpolated = false;
     return CTimeEffect::OnUnprepare();
 }
 
@@ -135,10 +138,34 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
 
     info.factor = factor;
     info.factorVaries = IsAutomated();
-    if (IsFlagSet(ParameterId::HqGrainResampling) && !info.factorVaries)
-        return GrainResampleBlock(block, factor);
-    return HasShortSamples() ? LinearResample(m_shortInterpolator, block, factor)
-                             : LinearResample(m_floatInterpolator, block, factor);
+    const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || info.factorVaries;
+    const bool interpolated = std::exchange(m_interpolated, interpolates);
+    return interpolates ? InterpolateBlock(block, factor) : GrainResampleAfter(block, factor, interpolated);
+}
+
+/// The linear way. After the engine the interpolation starts anew, from the frame that the engine played last.
+int CResampleEff::InterpolateBlock(std::span<uint8_t> block, float factor)
+{
+    const std::optional<TEngineTail> tail = LeaveEngine(*this);
+    if (tail)
+        InitResamplerState(SampleFormatOf(*this));
+    const int status = HasShortSamples() ? LinearResample(m_shortInterpolator, block, factor)
+                                         : LinearResample(m_floatInterpolator, block, factor);
+    if (tail)
+        FadeFromTail(block, HasShortSamples(), *tail);
+    return status;
+}
+
+/// The engine's way, faded in from the interpolation when that played the block before.
+int CResampleEff::GrainResampleAfter(std::span<uint8_t> block, float factor, bool interpolated)
+{
+    std::optional<TEngineTail> tail;
+    if (interpolated)
+        tail = HasShortSamples() ? LinearTail(m_shortInterpolator, factor) : LinearTail(m_floatInterpolator, factor);
+    const int status = GrainResampleBlock(block, factor);
+    if (tail)
+        FadeFromTail(block, HasShortSamples(), *tail);
+    return status;
 }
 
 /// The factor within its range; 0 for a stream that stands still.
@@ -187,6 +214,32 @@ int CResampleEff::LinearResample(CLinearInterpolator<TSample>& interpolator, std
     if (!input.empty())
         UnreadInput(reinterpret_cast<const uint8_t*>(input.data()), static_cast<int>(input.size_bytes()));
     return hasInput ? AE_OK : AE_ERR_MISSING;
+}
+
+template <typename TSample>
+std::optional<TEngineTail> CResampleEff::LinearTail(CLinearInterpolator<TSample> interpolator, float factor)
+{
+    using TFrame = typename CLinearInterpolator<TSample>::TFrame;
+    constexpr size_t kFrames = std::tuple_size_v<TEngineTail> / 2;
+    const auto inputFrames = static_cast<size_t>(std::ceil(kFrames * factor)) + 2;
+    const auto bytes = static_cast<int>(inputFrames * sizeof(TFrame));
+    const uint8_t* input = ReadInput(bytes);
+    if (!input)
+        return std::nullopt;
+
+    std::array<TFrame, kFrames> frames{};
+    std::span<const TFrame> pending(reinterpret_cast<const TFrame*>(input), inputFrames);
+    interpolator.Process(std::span(frames), pending, factor, [] { return std::span<const TFrame>(); });
+    UnreadInput(input, bytes);
+
+    constexpr float kScale = std::is_same_v<TSample, int16_t> ? kShortScale : 1.0f;
+    TEngineTail tail;
+    for (size_t i = 0; i < kFrames; ++i)
+    {
+        tail[2 * i] = frames[i].left / kScale;
+        tail[2 * i + 1] = frames[i].right / kScale;
+    }
+    return tail;
 }
 
 CInvResampleEffect::CInvResampleEffect(const TAudioFormat* format) : CResampleEff(format)

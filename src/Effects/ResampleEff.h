@@ -29,12 +29,18 @@ private:
     void ClearResamplerState();
 
     float BlockFactor();
+    int InterpolateBlock(std::span<uint8_t> block, float factor);
+    int GrainResampleAfter(std::span<uint8_t> block, float factor, bool interpolated);
     int GrainResampleBlock(std::span<uint8_t> block, float factor);
     template <typename TSample>
     int LinearResample(CLinearInterpolator<TSample>& interpolator, std::span<uint8_t> block, float factor);
+    /// What the interpolation would play next, for the engine to fade in from. The input stays unread.
+    template <typename TSample>
+    std::optional<TEngineTail> LinearTail(CLinearInterpolator<TSample> interpolator, float factor);
 
     CLinearInterpolator<float> m_floatInterpolator;
     CLinearInterpolator<int16_t> m_shortInterpolator;
+    bool m_interpolated = false; ///< The last block took the linear way.
 };
 
 /// A hidden resample effect with which the host undoes another's factor. It is not saved, and it leaves the host's

@@ -117,10 +117,13 @@ int CTempoPitchEff::Stretch(std::span<uint8_t> block)
 
 int CTempoPitchEff::PassThrough(std::span<uint8_t> block)
 {
+    const std::optional<TEngineTail> tail = LeaveEngine(*this);
     if (const uint8_t* input = ReadInput(static_cast<int>(block.size())))
         std::copy_n(input, block.size(), block.begin());
     else
         std::ranges::fill(block, 0);
+    if (tail)
+        FadeFromTail(block, HasShortSamples(), *tail);
 
     m_input.context->flags |= ContextFlag::Calculated;
     return AE_OK;

@@ -1,9 +1,11 @@
 #include "Effects/TempoPitchResampleEffContainer.h"
 
+#include "AudioEffects/Core/EffectOperations.h"
 #include "Base/Semitones.h"
 #include "DspDllSpecials/HostAccess.h"
 #include "Editor/TempoPitchModule.h"
 #include "Effects/HostAnswer.h"
+#include "Effects/TimeEffect.h"
 
 #include <TempoPitch/TimeParameters.h>
 
@@ -231,8 +233,12 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
         ApplyPendingChanges();
 
     const TMembers members = FindMembers();
+    const std::optional<TEngineTail> tail = LeaveEngineOfOther(members);
     IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
+    const TSampleLayout layout = ReadProperty(*this, Property::DataBufferLayout);
+    if (tail && buffer && Layout::IsStereo(layout))
+        FadeFromTail({buffer, static_cast<size_t>(std::max(bytes, 0))}, !Layout::IsFloat(layout), *tail);
     if (status == AE_ERR_ALGORITHM_FALLBACK)
         ReportFallback(members.tempoPitch, specialist);
     if (members.tempoPitch)
@@ -317,6 +323,18 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
     if (hides)
         other->AddEffectFlags(EffectFlag::Hidden);
     return shows || hides ? AE_CHANGED : AE_OK;
+}
+
+// The member that is switched off goes on from the source frame that its engine played last, which the tempo-pitch
+// member reads first, as it comes first in the chain. Answers the engine's tail, for the chain's output to fade from.
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveEngineOfOther(const TMembers& members)
+{
+    IAudioEffect* other = GetSelection().other;
+    auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(other));
+    CAudioEffect* first = CAudioEffect::From(members.tempoPitch);
+    if (!leaving || !first || other->IsEnabled())
+        return std::nullopt;
+    return leaving->LeaveEngine(*first);
 }
 
 // Answers the specialist that calculates the next block; null when the tempo-pitch effect does that itself.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AudioEffects/Chain/AudioEffChain.h"
+#include "Effects/TimeEffect.h"
 
 /// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
 /// For two of its algorithms the tempo-pitch effect has a sibling module's effect, a specialist, calculate in its
@@ -53,6 +54,7 @@ private:
     int SyncSubEffects();
     int UpdateHiddenFlags();
 
+    std::optional<TEngineTail> LeaveEngineOfOther(const TMembers& members);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
 };

@@ -3,7 +3,8 @@
 #include "AudioEffects/Core/EffectOperations.h"
 #include "Base/HostControls.h"
 #include "Base/Samples.h"
-#include "TempoPitch/Engine/StretchApi.h"
+#include "TempoPitch/Engine/InputRing.h"
+#include "TempoPitch/Engine/StretchEngine.h"
 
 #include <algorithm>
 #include <new>
@@ -12,12 +13,21 @@ namespace
 {
 constexpr int kStereo = 2;
 constexpr int kTimeEffectHostMode = 4;
+constexpr int kFadeFrames = CStretchEngine::kHandOverFrames;
+static_assert(std::is_same_v<TEngineTail, CStretchEngine::TTail>);
 
-/// The effect as its engine sees it, for one block.
+/// Converted with the largest pieces that the stack takes comfortably.
+constexpr int kConversionFrames = 1024;
+
+/// The effect as its engine sees it, for one block. One that does not pull renders from what the ring holds, with
+/// silence after it.
 class CEngineClient final : public IStretchClient
 {
 public:
-    CEngineClient(CTimeEffect& effect, CAsynchFillContext& context) : m_effect(effect), m_context(context) {}
+    CEngineClient(CTimeEffect& effect, CAsynchFillContext& context, bool pulls = true)
+        : m_effect(effect), m_context(context), m_pulls(pulls)
+    {
+    }
 
     int SampleRate() override
     {
@@ -27,12 +37,55 @@ public:
 
     double ParameterValue(int id) override { return m_effect.LimitedValue(id); }
     void QueryAutomation(TAutomationQuery& query) override { m_effect.GetAutomationValue(&query); }
-    void PullInput(int64_t position, float value) override { m_context.PullFromSource(position, value); }
+    void PullInput(int64_t position, float value) override
+    {
+        // The host's markers of the last pull must not come again with the silence.
+        if (m_pulls)
+            m_context.PullFromSource(position, value);
+        else
+            m_context.ReleaseMarkerItems();
+    }
 
 private:
     CTimeEffect& m_effect;
     CAsynchFillContext& m_context;
+    const bool m_pulls;
 };
+
+template <typename TSample>
+void Fade(std::span<TSample> samples, const TEngineTail& tail)
+{
+    constexpr float kScale = std::is_same_v<TSample, int16_t> ? kShortScale : 1.0f;
+    for (size_t i = 0; i < std::min(samples.size(), tail.size()); ++i)
+    {
+        const float faded =
+            std::lerp(tail[i] * kScale, static_cast<float>(samples[i]), static_cast<float>(i / 2) / kFadeFrames);
+        if constexpr (std::is_same_v<TSample, int16_t>)
+            samples[i] = static_cast<int16_t>(std::lrint(std::clamp<float>(faded, -INT16_MAX, INT16_MAX)));
+        else
+            samples[i] = faded;
+    }
+}
+
+/// Writes the ring's frames from `position` on in the layout of the input.
+void CopyFrames(const CFrameRing& frames, int64_t position, std::span<uint8_t> room, bool shortSamples)
+{
+    if (!shortSamples)
+    {
+        frames.Read(position, {reinterpret_cast<float*>(room.data()), room.size() / sizeof(float)});
+        return;
+    }
+
+    const std::span samples(reinterpret_cast<int16_t*>(room.data()), room.size() / sizeof(int16_t));
+    std::array<float, 2 * kConversionFrames> piece;
+    for (size_t done = 0; done < samples.size(); done += piece.size(), position += kConversionFrames)
+    {
+        const std::span<float> floats = std::span(piece).first(std::min(piece.size(), samples.size() - done));
+        frames.Read(position, floats);
+        for (size_t i = 0; i < floats.size(); ++i)
+            samples[done + i] = static_cast<int16_t>(std::lrint(floats[i] * kShortScale));
+    }
+}
 } // namespace
 
 CTimeEffect::CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters)
@@ -100,6 +153,58 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
 
     std::ranges::fill(block, 0);
     return result;
+}
+
+std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
+{
+    // From inside the effect's own calculation the stream is held already.
+    const bool calculating = GetState() == EffectState::CalcAsynch;
+    const CStreamClaim claim = calculating ? CStreamClaim() : ClaimStream();
+    CAsynchFillContext* context = m_input.context;
+    CInputRing* ring = context ? context->ring : nullptr;
+    if ((!calculating && !claim) || !ring || !context->engine || ring->Frames().End() <= ring->PlayPosition())
+        return std::nullopt;
+
+    // Input that this effect holds unread comes after the ring's, when both go elsewhere.
+    const int64_t played = ring->PlayPosition();
+    const int64_t aheadFrames = ring->Frames().End() - played;
+    const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
+    const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
+    const int64_t bytes = aheadFrames * frameBytes + unread;
+    uint8_t* room = bytes <= INT_MAX ? input.BeginReturnedInput(static_cast<int>(bytes)) : nullptr;
+    if (!room)
+        return std::nullopt;
+
+    const std::span returned(room, static_cast<size_t>(bytes));
+    CopyFrames(ring->Frames(), played, returned.first(returned.size() - unread), context->shortSamples);
+    if (const uint8_t* rest = unread > 0 ? m_dataBuffers[0].Compact(unread) : nullptr)
+    {
+        std::copy_n(rest, unread, returned.end() - unread);
+        m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
+    }
+
+    CEngineClient client(*this, *context, /*pulls*/ false);
+    std::optional<TEngineTail> tail;
+    try
+    {
+        ring->Prepare(context->ringFrames, {context, &client, context->shortSamples != 0, 1.0f});
+        tail = context->engine->HandOver(client).tail;
+    }
+    catch (const std::bad_alloc&)
+    {
+        tail = TEngineTail{};
+    }
+    ring->Rewind(played);
+    context->engineHandle->FreeEngine();
+    return tail;
+}
+
+void FadeFromTail(std::span<uint8_t> block, bool shortSamples, const TEngineTail& tail)
+{
+    if (shortSamples)
+        Fade(std::span(reinterpret_cast<int16_t*>(block.data()), block.size() / sizeof(int16_t)), tail);
+    else
+        Fade(std::span(reinterpret_cast<float*>(block.data()), block.size() / sizeof(float)), tail);
 }
 
 void CTimeEffect::SwitchVoiceControl(int voice, bool on)

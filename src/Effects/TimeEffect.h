@@ -4,6 +4,16 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <array>
+#include <optional>
+
+/// What the engine would have played next when an effect goes on without it: stereo frames on the scale of 1, for the
+/// path that takes over to fade in from.
+using TEngineTail = std::array<float, 400>;
+
+/// Crossfades the start of a stereo block of 16-bit or float samples from the tail.
+void FadeFromTail(std::span<uint8_t> block, bool shortSamples, const TEngineTail& tail);
+
 /// What the tempo-pitch and the resample effects share. They start switched off, pull stereo input at a pace of their
 /// own, and reach the stretching engine through their fill context.
 class CTimeEffect : public CAudioEffect
@@ -14,6 +24,11 @@ public:
     /// The same, within the range that the effect was built with. A preset file can widen the ranges that the
     /// parameters report, but not what the processing can take.
     float LimitedValue(int id) const;
+
+    /// Goes on without the engine during play, from the source frame that it played last: the input that it read
+    /// ahead goes back into `input`'s, to be read again, and its next block starts a new engine there. Answers the
+    /// engine's tail; nothing when it held no input ahead, or when that cannot be given back.
+    std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
 
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.

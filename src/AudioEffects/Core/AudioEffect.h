@@ -438,6 +438,9 @@ public:
     uint8_t* ReadInput(int bytes, bool rewind = false, CAEChannelSet* channels = nullptr);
     /// Gives the last piece back, from `position` on.
     int UnreadInput(const uint8_t* position, int bytes);
+    /// Room for `bytes` bytes of input that the effect took and did not use, for the next reads to bring again. Null
+    /// when its input does not come in one data buffer, or for lack of memory.
+    uint8_t* BeginReturnedInput(int bytes);
     /// The frames that were taken from the source and are still unread.
     int GetLatencyFrames();
 

@@ -223,3 +223,8 @@ int CAudioEffect::UnreadInput(const uint8_t* position, int bytes)
         status = dataBuffer.ConsumeExternal(position, bytes);
     return status;
 }
+
+uint8_t* CAudioEffect::BeginReturnedInput(int bytes)
+{
+    return m_dataBuffers.Count() == 1 ? m_dataBuffers[0].BeginUnread(bytes) : nullptr;
+}

@@ -185,6 +185,29 @@ int CAEDataBuffer::DropUnread()
     return std::exchange(m_history, 0);
 }
 
+uint8_t* CAEDataBuffer::BeginUnread(int bytes)
+{
+    if (bytes < 1)
+        return nullptr;
+
+    DropOldest(m_history);
+    DropMarkersBefore(OldestPosition());
+    const int unread = Kept();
+    if (Grow(Saturate(int64_t{unread} + bytes)) < 0)
+        return nullptr;
+
+    uint8_t* block = m_block.data();
+    std::memmove(block + bytes, block, unread);
+    SetLinear(0, unread + bytes);
+
+    // The unread bytes, and the markers among them, come that much later in the stream.
+    m_written += bytes;
+    if (m_markers)
+        for (TAEMarker& marker : *m_markers)
+            marker.position += bytes;
+    return block;
+}
+
 int CAEDataBuffer::ConsumeRead(int bytes, const TConsumeScale& scale)
 {
     if (m_block.empty())

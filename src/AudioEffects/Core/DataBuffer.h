@@ -76,6 +76,9 @@ public:
     int ConsumeExternal(const uint8_t* position, int bytes);
     /// Rewinds: the whole history becomes readable again. Answers its length.
     int DropUnread();
+    /// Room for `bytes` bytes that a reader gives back, in front of the unread ones, so that they are read next. The
+    /// history goes. Null when the block cannot grow, which loses the data as `Grow` does.
+    uint8_t* BeginUnread(int bytes);
     /// Drops the oldest `bytes` bytes, scaled, with their markers. Answers how many went.
     int ConsumeRead(int bytes, const TConsumeScale& scale = {});
 

@@ -59,6 +59,14 @@ public:
     int64_t PlayPosition() const { return m_playPosition; }
     void AdvancePlayPosition(int64_t position) { m_playPosition = std::max(m_playPosition, position); }
 
+    /// Forgets the frames from `position` on, which the source is to deliver again, and plays on from there. The
+    /// host's markers stay where they are.
+    void Rewind(int64_t position)
+    {
+        m_frames.Restart(position);
+        m_playPosition = position;
+    }
+
 private:
     template <typename TSample>
     void Pull(CBuffer<TSample>& buffer, int frames);

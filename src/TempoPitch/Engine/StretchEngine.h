@@ -10,10 +10,10 @@
 /// the pitch inside their grains instead.
 class CStretchEngine
 {
+public:
     static constexpr int kHandOverFrames = 200;
     using TTail = std::array<float, 2 * kHandOverFrames>;
 
-public:
     /// What an engine leaves to the one that takes its place during play.
     struct THandOver
     {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <deque>
+#include <numeric>
 #include <random>
 
 namespace
@@ -172,4 +174,29 @@ TEST(DataBuffer, AttachesEachMarkerOnceAndNoneAfterTheDataEnd)
     EXPECT_EQ(Append(buffer, 8, {Marker(Bar, 0), Marker(Beat, 0), Marker(Beat, 0), Marker(Named, 0)}), 2);
     EXPECT_EQ(Append(buffer, 8, {Marker(DataEnd, 4)}), 1);
     EXPECT_EQ(Append(buffer, 8, {Marker(Beat, 4)}), 0);
+}
+
+TEST(DataBuffer, ReadsWhatIsGivenBackFirstAndKeepsTheMarkersOfTheRest)
+{
+    CAEDataBuffer buffer(32);
+    uint8_t* room = buffer.BeginWrite(24);
+    std::iota(room, room + 24, uint8_t{0});
+    buffer.ShiftMarkers(room, std::array{Marker(MarkerType::Beat, 20)});
+    buffer.EndWrite(room, 24);
+    buffer.Compact(16); // 16 to 23 stay unread.
+
+    // More than the block holds, so that it has to grow.
+    uint8_t* returned = buffer.BeginUnread(30);
+    ASSERT_NE(returned, nullptr);
+    std::fill_n(returned, 30, uint8_t{99});
+    EXPECT_EQ(buffer.GetHistoryBytes(), 0);
+    EXPECT_EQ(buffer.GetReadable(), 38);
+
+    const uint8_t* all = buffer.Compact(38);
+    EXPECT_EQ(std::vector(all, all + 31), [] {
+        std::vector<uint8_t> expected(30, 99);
+        expected.push_back(16);
+        return expected;
+    }());
+    EXPECT_EQ(MarkersOf(buffer, all), (std::vector<int64_t>{34}));
 }
