@@ -29,6 +29,7 @@ struct TPathSwitch
 const TPathSwitch kSwitches[] = {
     {"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
     {"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440},
+    {"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440},
     {"standard", Target::Member, ParameterId::MultiSync, 1, 440},
     {"resample", Target::Member, ParameterId::HqGrainResampling, kTempo, 440 * kTempo},
     {"resample-hq", Target::Member, ParameterId::Automation, kTempo, 440 * kTempo},
@@ -85,10 +86,7 @@ protected:
 
 TEST_F(PathSwitch, GoesOnFromTheSourceFrameLastPlayed)
 {
-    // The engine of the resample member reads ahead too, into the tempo-pitch member's input when it hands over.
-    std::vector<TPathSwitch> changes(std::begin(kSwitches), std::end(kSwitches));
-    changes.push_back({"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440});
-    for (const TPathSwitch& change : changes)
+    for (const TPathSwitch& change : kSwitches)
         for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
         {
             SCOPED_TRACE(testing::Message() << change << ", layout " << layout);
