@@ -43,6 +43,43 @@ CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlg
     Set(algorithm.parameter, algorithm.value);
 }
 
+CTimeChain::CTimeChain(const CModule& module, IAudioEffectHost& host, std::span<const uint32_t> settings,
+                       int contextKind)
+    : m_format(FormatInContext(host, contextKind)), m_chain(CreateEffect(module, EffectId::Chain, m_format))
+{
+    if (settings.size() <= 1)
+        throw std::runtime_error("there are no settings to restore");
+
+    if (static_cast<TEffectID>(settings[1]) == EffectId::Container)
+    {
+        TEffectPtr container = CreateEffect(module, EffectId::Container, m_format);
+        if (container->ApplySettingsBlock(settings.data()) < 0)
+            throw std::runtime_error("the container refuses its settings");
+        m_container = container.get();
+        if (m_chain->AddEffect(container.release()) < 0)
+            throw std::runtime_error("the module cannot build its chain");
+    }
+    else
+    {
+        if (m_chain->ApplySettingsBlock(settings.data()) < 0)
+            throw std::runtime_error("the chain refuses its settings");
+        m_container = m_chain->FindEffect(EffectId::Container, FindFlag::ExistingOnly);
+    }
+
+    if (!m_container || !m_container->FindEffect(EffectId::TempoPitch, FindFlag::ExistingOnly) ||
+        !m_container->FindEffect(EffectId::Resample, FindFlag::ExistingOnly))
+        throw std::runtime_error("the settings lack a member");
+}
+
+std::vector<uint32_t> CTimeChain::Settings(IAudioEffect& effect)
+{
+    int words = 0;
+    const uint32_t* block = effect.GetSettingsBlock(&words);
+    std::vector<uint32_t> settings(block, block ? block + words : block);
+    effect.FreeSettingsBlock();
+    return settings;
+}
+
 IAudioEffect& CTimeChain::Active() const
 {
     const bool resampling = m_container->GetParameterValueByID(ParameterId::EffectSelection) != 0.0;

@@ -4,7 +4,9 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace host
 {
@@ -40,6 +42,10 @@ class CTimeChain
 public:
     CTimeChain(const CModule& module, IAudioEffectHost& host, const TAlgorithm& algorithm,
                int contextKind = ContextKind::None);
+    /// The object as a host restores it, from the settings block of its container or of its chain. Throws for a block
+    /// that the module refuses or that lacks a member.
+    CTimeChain(const CModule& module, IAudioEffectHost& host, std::span<const uint32_t> settings,
+               int contextKind = ContextKind::None);
 
     IAudioEffect& Chain() const { return *m_chain; }
     IAudioEffect& Container() const { return *m_container; }
@@ -50,9 +56,12 @@ public:
     /// Sets a parameter of the active member, within its range.
     void Set(int id, float value) const { Active().SetParameterValueByID(id, value, true, true); }
 
+    /// The settings block that a host stores for the effect; empty when it gives none.
+    static std::vector<uint32_t> Settings(IAudioEffect& effect);
+
 private:
     TAudioFormat m_format;
     TEffectPtr m_chain;
-    IAudioEffect* m_container;
+    IAudioEffect* m_container = nullptr;
 };
 } // namespace host

@@ -252,6 +252,14 @@ int CTempoPitchResampleEffContainer::GetHostMode(const THostSetup* setup)
     return registry && registry->IsEffectActiveInHost(this, setup) ? kHostModeInUse : kHostModeUnused;
 }
 
+int CTempoPitchResampleEffContainer::ApplyChainBlock(const uint32_t* block, int depth)
+{
+    const int status = CAudioEffChain::ApplyChainBlock(block, depth);
+    if (status == AE_OK)
+        SelectSwitchedOnMember();
+    return status;
+}
+
 // Never creates a member: that would load a sibling module, or report its absence, on the audio thread.
 CTempoPitchResampleEffContainer::TMembers CTempoPitchResampleEffContainer::FindMembers() const
 {
@@ -289,6 +297,16 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
     if (IAudioEffect* chain = g_defersUpdates.IsYes() ? GetSourceChain(SourceType::Object) : nullptr)
         chain->SetStateFlags(StateFlag::MembersSwitched);
+}
+
+// A settings block holds the members' switches but not the selection, which must name the member that it switched on.
+// Without notice: a switch would hand the other member's switches over to that one.
+void CTempoPitchResampleEffContainer::SelectSwitchedOnMember()
+{
+    const TMembers members = FindMembers();
+    const bool resamples = IsOn(members.resample);
+    if (IsOn(members.tempoPitch) != resamples)
+        SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f, /*notify*/ false);
 }
 
 int CTempoPitchResampleEffContainer::SyncSubEffects()

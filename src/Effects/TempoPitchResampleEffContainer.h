@@ -28,6 +28,8 @@ protected:
     int DoGlobalPlayStop() override;
     int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
     int GetHostMode(const THostSetup* setup) override;
+    /// Also selects the member that the block switches on, since the block holds no word for the selection.
+    int ApplyChainBlock(const uint32_t* block, int depth) override;
 
 private:
     /// The first member of each ID. Any may be missing.
@@ -51,6 +53,7 @@ private:
     TSelection GetSelection();
 
     void SwitchSelection();
+    void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
 

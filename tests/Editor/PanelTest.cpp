@@ -199,6 +199,20 @@ TEST_F(Panel, TheMenuSwapsToResamplingWhichLinksPitchAndTempo)
     EXPECT_NEAR(Pitch(), 6.0, 1e-4);
 }
 
+TEST_F(Panel, ShowsTheMemberOnWhichAStoredContainerComesBack)
+{
+    const host::CTimeChain stored(module, standIn, host::FindAlgorithm("resample"), ContextKind::Object);
+    stored.Set(ParameterId::Tempo, 1.5f);
+    const host::CTimeChain restored(module, standIn, host::CTimeChain::Settings(stored.Container()),
+                                    ContextKind::Object);
+    CObjects access(restored);
+    standIn.Offer<IHostObjectAccess>(&access);
+    window.emplace(module, restored.Container());
+    window->Pump();
+    EXPECT_EQ(Text(Bpm), "180.0");
+    EXPECT_EQ(Text(Semitones), " 7.0");
+}
+
 TEST_F(Panel, FollowsTheRealEffectWhenTheHostRefusesASwap)
 {
     Open();

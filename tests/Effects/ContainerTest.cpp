@@ -159,3 +159,29 @@ TEST_F(Container, IsWorkedThroughTheSubEffectSwitch)
     container.SetParameterValueByID(ParameterId::EffectSelection, 0.5f, false);
     EXPECT_EQ(members.GetActive(), nullptr);
 }
+
+TEST_F(Container, ComesBackFromItsSettingsBlockOnTheMemberThatWasOn)
+{
+    struct TCase
+    {
+        const char* algorithm;
+        bool storesChain; ///< Else the container alone.
+        double hertz;
+    };
+    for (const auto [algorithm, storesChain, hertz] :
+         {TCase{"resample", false, 660}, TCase{"resample", true, 660}, TCase{"standard", true, 440}})
+    {
+        const host::CTimeChain stored(freshModule, standIn, host::FindAlgorithm(algorithm));
+        stored.Set(ParameterId::Tempo, 1.5f);
+        const host::CTimeChain restored(freshModule, standIn,
+                                        host::CTimeChain::Settings(storesChain ? stored.Chain() : stored.Container()));
+
+        const double selection = stored.Container().GetParameterValueByID(ParameterId::EffectSelection);
+        EXPECT_EQ(restored.Container().GetParameterValueByID(ParameterId::EffectSelection), selection) << algorithm;
+        EXPECT_EQ(restored.Container().ValidateSubEffects(false), AE_OK);
+        source.looped = true;
+        host::CPlayback playback(restored.Chain(), source);
+        playback.Render(8192);
+        EXPECT_NEAR(Hertz(playback.Render(11025)), hertz, 1) << algorithm;
+    }
+}

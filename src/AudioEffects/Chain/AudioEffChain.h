@@ -160,6 +160,8 @@ protected:
     void ReadMemberRecord(HMMIO file, const MMCKINFO& record, const TAudioFormat* format, int depth) override;
     /// Runs at the global play start of a chain of `EffectType::Wrapper`.
     virtual int OnKind4GlobalPlayStart() { return AE_ERR_NOT_SUPPORTED; }
+    /// Applies a chain's settings block; `depth` is the number of chain blocks that this one lies inside.
+    virtual int ApplyChainBlock(const uint32_t* block, int depth);
 
     /// The members as they are at this moment.
     std::vector<IAudioEffect*> ListMembers() const;
@@ -245,8 +247,6 @@ private:
     void CopyOwnParameters(IAudioEffect& source);
     bool MergeCounterparts(IAudioEffect& copy, uint32_t flags);
     void KeepOwnMembers(IAudioEffect& copy, IAudioEffect& source);
-    /// `depth` is the number of chain blocks that this one lies inside.
-    int ApplyChainBlock(const uint32_t* block, int depth);
     int ApplyMemberBlock(std::span<const uint32_t> block, int depth);
 
     int PrepareMemberFormat(TAudioFormat& format, bool anyClass) const;
