@@ -160,6 +160,27 @@ TEST_F(Container, IsWorkedThroughTheSubEffectSwitch)
     EXPECT_EQ(members.GetActive(), nullptr);
 }
 
+TEST_F(Container, ChoosingWhatIsChosenChangesNothing)
+{
+    standIn.flags.erase(HOST_FLAG_IGNORE_ALL_PARAMS_NOTIFY);
+    const auto play = [&](const char* algorithm, bool repeat) {
+        const host::CTimeChain time(freshModule, standIn, host::FindAlgorithm(algorithm));
+        time.Set(ParameterId::Tempo, 1.5f);
+        host::CSource tone{{StereoTones(440, 440, 2.0)}};
+        host::CPlayback playback(time.Chain(), tone);
+        playback.Render(4096);
+        if (repeat)
+        {
+            time.Container().OnParameterChanged(ParameterId::EffectSelection);
+            time.Container().OnParameterChanged(kAllParameters);
+        }
+        return playback.Render(8192).samples;
+    };
+
+    for (const char* algorithm : {"standard", "resample"})
+        EXPECT_EQ(play(algorithm, true), play(algorithm, false)) << algorithm;
+}
+
 TEST_F(Container, ComesBackFromItsSettingsBlockOnTheMemberThatWasOn)
 {
     struct TCase
