@@ -54,6 +54,8 @@ int CSource::Fill(CAsynchFillContext* context)
         source.AttachMarkers(*context, 0);
         return true;
     }
+    if (source.beforePull)
+        source.beforePull();
     if (source.failing)
         return false;
 

@@ -4,6 +4,7 @@
 
 #include <TempoPitch/FillContext.h>
 
+#include <functional>
 #include <string>
 
 namespace host
@@ -26,6 +27,7 @@ public:
     bool looped = false;                ///< Starts again instead of ending; markers come once.
     bool failing = false;               ///< Every fill fails.
     int64_t position = 0;               ///< The next frame to be pulled.
+    std::function<void()> beforePull;   ///< Lets a test act while a block runs.
 
     /// The descriptor and the callback to install it with.
     TFillSource Descriptor() { return {.type = type, .data = this}; }

@@ -148,11 +148,14 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
         Update(ContainerUpdate::SwitchSelection);
+        // The caller may be the window thread, which must not wait for a running block: the next block switches.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
         {
-            const CStreamClaim claim = ClaimStream();
-            const CEffectLockGuard lock(*this, LockOperation::ApplyChanges);
-            ApplyPendingChanges();
+            if (const CStreamClaim claim = ClaimStream(0))
+            {
+                const CEffectLockGuard lock(*this, LockOperation::ApplyChanges);
+                ApplyPendingChanges();
+            }
         }
     }
     return CAudioEffect::OnParameterChanged(id);
@@ -229,8 +232,8 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 
 int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels)
 {
-    if (g_defersUpdates.IsYes())
-        ApplyPendingChanges();
+    // Changes that the host defers, and a switch that came while a block ran.
+    ApplyPendingChanges();
 
     const TMembers members = FindMembers();
     const std::optional<TEngineTail> tail = LeaveEngineOfOther(members);

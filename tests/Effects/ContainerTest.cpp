@@ -7,7 +7,11 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
+#include <thread>
 
 namespace
 {
@@ -205,4 +209,39 @@ TEST_F(Container, ComesBackFromItsSettingsBlockOnTheMemberThatWasOn)
         playback.Render(8192);
         EXPECT_NEAR(Hertz(playback.Render(11025)), hertz, 1) << algorithm;
     }
+}
+
+TEST_F(Container, LeavesASwitchThatARunningBlockWouldHoldUpToTheNextBlock)
+{
+    standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    IAudioEffect& container = Build("standard", 1.5f);
+    source.looped = true;
+    host::CPlayback playback(chain->Chain(), source);
+    playback.Render(8192);
+
+    std::promise<void> pulling;
+    std::promise<void> released;
+    std::atomic<bool> held = false;
+    source.beforePull = [&] {
+        if (held.exchange(true))
+            return;
+        pulling.set_value();
+        released.get_future().wait();
+    };
+    std::jthread audio([&] { playback.Render(512); });
+    const bool blockRuns = pulling.get_future().wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+
+    const auto start = std::chrono::steady_clock::now();
+    container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - start;
+    const bool switchedDuringBlock = !Member(EffectId::TempoPitch).IsEnabled();
+    released.set_value();
+    audio.join();
+
+    ASSERT_TRUE(blockRuns);
+    EXPECT_LT(waited.count(), 0.1);
+    EXPECT_FALSE(switchedDuringBlock);
+    playback.Render(512);
+    EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
+    EXPECT_NEAR(Hertz(playback.Render(11025)), 660, 1);
 }
