@@ -20,8 +20,11 @@ void ShowEditor(const TOptions& options, std::ostream& output)
     // The dialog has no button for the automatic choice, which here is Standard anyway.
     const std::string algorithm = options.algorithm == "automatic" ? "standard" : options.algorithm;
     const CTimeChain chain(module, standIn, FindAlgorithm(algorithm), ContextKind::Object);
-    chain.Set(ParameterId::Tempo, options.tempo.value_or(1.0f));
-    chain.Set(ParameterId::Pitch, options.pitch.value_or(0.0f));
+    // Only what was asked for: for resampling, the pitch moves the tempo with it.
+    if (options.tempo)
+        chain.Set(ParameterId::Tempo, *options.tempo);
+    if (options.pitch)
+        chain.Set(ParameterId::Pitch, *options.pitch);
 
     CObjectAccess objects(chain);
     standIn.Offer<IHostObjectAccess>(&objects);

@@ -59,6 +59,17 @@ void AddConvertOptions(CLI::App& app, TOptions& options)
     app.add_flag("--make-input", options.makeInput)->group(kHidden);
 }
 
+/// Resampling ties pitch to tempo, so beside the one a neutral other asks for nothing and is dropped.
+void DropNeutralRatio(TOptions& options)
+{
+    if (!options.tempo || !options.pitch || FindAlgorithm(options.algorithm).effect != EffectId::Resample)
+        return;
+    if (*options.pitch == 0.0f)
+        options.pitch.reset();
+    else if (*options.tempo == 1.0f)
+        options.tempo.reset();
+}
+
 /// Adds the flag that chooses another task than converting.
 CLI::Option* AddTask(CLI::App& app, TOptions& options, Task task, const char* flag, const char* description)
 {
@@ -99,6 +110,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
 
     if (options.task == Task::Convert && options.outputFile.empty())
         throw std::runtime_error("give an input file and an output file; --help lists the options");
+    DropNeutralRatio(options);
     return options;
 }
 } // namespace host
