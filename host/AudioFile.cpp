@@ -2,7 +2,14 @@
 
 namespace host
 {
-CAudioFile::CAudioFile(CStandInHost& host, const TAudio& audio) : m_host(host), m_audio(audio)
+CAudioFile::CAudioFile(CStandInHost& host, const TAudio& audio)
+    : m_host(host), m_memory(std::in_place, audio), m_content(*m_memory)
+{
+    m_host.Offer<IHostAudioSource>(this);
+    m_host.Offer<IHostSourceInfo>(this);
+}
+
+CAudioFile::CAudioFile(CStandInHost& host, IAudioContent& content) : m_host(host), m_content(content)
 {
     m_host.Offer<IHostAudioSource>(this);
     m_host.Offer<IHostSourceInfo>(this);
@@ -17,9 +24,9 @@ CAudioFile::~CAudioFile()
 TAESourceDesc CAudioFile::Description() const
 {
     TAESourceDesc source{};
-    source.sampleRate = m_audio.sampleRate;
-    source.channelCount = m_audio.channels;
-    source.frameCount = m_audio.Frames();
+    source.sampleRate = m_content.SampleRate();
+    source.channelCount = m_content.Channels();
+    source.frameCount = m_content.Frames();
     source.handle = 1;
     return source;
 }
@@ -28,7 +35,7 @@ TAEReaderOpenInfo* CAudioFile::GetSourceInfo(TAEReaderOpenInfo* out, TAESourceDe
 {
     *out = {};
     out->bytesPerSample = sizeof(int16_t);
-    out->channelCount = m_audio.channels;
+    out->channelCount = m_content.Channels();
     out->handle = source.handle;
     return out;
 }
@@ -41,8 +48,7 @@ void* CAudioFile::OpenReader(TAEReaderOpenInfo, int64_t start, int, const char*,
 float CAudioFile::ReadSample(void* reader)
 {
     const int64_t index = (*static_cast<int64_t*>(reader))++;
-    return index >= 0 && index < std::ssize(m_audio.samples) ? m_audio.samples[static_cast<size_t>(index)] * kShortScale
-                                                             : 0;
+    return m_content.Sample(index) * kShortScale;
 }
 
 void CAudioFile::CloseReader(void* reader, const char*, int)

@@ -4,15 +4,50 @@
 #include "host/StandInHost.h"
 
 #include <list>
+#include <optional>
 
 namespace host
 {
+/// Audio that is read one sample at a time, in any order.
+class IAudioContent
+{
+public:
+    virtual int Channels() const = 0;
+    virtual int SampleRate() const = 0;
+    virtual int64_t Frames() const = 0;
+
+    /// The interleaved sample at `index`, on the scale of 1; 0 outside the audio.
+    virtual float Sample(int64_t index) = 0;
+
+protected:
+    ~IAudioContent() = default;
+};
+
+/// Audio in memory as content.
+class CAudioInMemory final : public IAudioContent
+{
+public:
+    explicit CAudioInMemory(const TAudio& audio) : m_audio(audio) {}
+
+    int Channels() const override { return m_audio.channels; }
+    int SampleRate() const override { return m_audio.sampleRate; }
+    int64_t Frames() const override { return m_audio.Frames(); }
+    float Sample(int64_t index) override
+    {
+        return index >= 0 && index < std::ssize(m_audio.samples) ? m_audio.samples[static_cast<size_t>(index)] : 0;
+    }
+
+private:
+    const TAudio& m_audio;
+};
+
 /// One piece of audio that the module can ask about and read at will, as its analysers do. While it lives it is the
 /// host's audio-source and source-information service. The audio must outlive it.
 class CAudioFile final : public IHostAudioSource, public IHostSourceInfo
 {
 public:
     CAudioFile(CStandInHost& host, const TAudio& audio);
+    CAudioFile(CStandInHost& host, IAudioContent& content);
     CAudioFile(const CAudioFile&) = delete;
     CAudioFile& operator=(const CAudioFile&) = delete;
     ~CAudioFile();
@@ -39,7 +74,8 @@ public:
 
 private:
     CStandInHost& m_host;
-    const TAudio& m_audio;
+    std::optional<CAudioInMemory> m_memory;
+    IAudioContent& m_content;
     std::list<int64_t> m_readers; ///< Each is the index of its next sample.
 };
 } // namespace host

@@ -1,13 +1,16 @@
 #include "host/Program/Convert.h"
 
+#include "host/Effect.h"
 #include "host/Music.h"
 #include "host/Playback.h"
+#include "host/Program/FileSource.h"
 #include "host/Program/Files.h"
 #include "host/Program/Format.h"
 #include "host/Program/Wav.h"
 #include "host/StandInHost.h"
 #include "host/TimeChain.h"
 
+#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -50,9 +53,28 @@ private:
 
 struct TRendering
 {
-    TAudio audio;
+    int64_t frames = 0;
     double moduleSeconds = 0.0;
     double slowestBlockSeconds = 0.0;
+};
+
+/// Global play of the chain, from construction to destruction.
+class CPlay
+{
+public:
+    /// Throws when the chain does not start.
+    CPlay(IAudioEffect& chain, int sampleRate, int blockBytes) : m_chain(chain)
+    {
+        TAudioFormat format = MakeFormat(*chain.GetHost(), sampleRate, blockBytes);
+        if (const int status = chain.GlobalPlayStart(&format); status < 0)
+            throw std::runtime_error(Format("starting play failed with status %d", status));
+    }
+    CPlay(const CPlay&) = delete;
+    CPlay& operator=(const CPlay&) = delete;
+    ~CPlay() { m_chain.GlobalPlayStop(); }
+
+private:
+    IAudioEffect& m_chain;
 };
 
 void SetWithinRange(const CTimeChain& chain, int id, float value)
@@ -90,39 +112,72 @@ void ApplyOptions(const CTimeChain& chain, const TOptions& options)
         SetWithinRange(chain, id, value);
 }
 
-int64_t OutputFrames(const CTimeChain& chain, const TAudio& input, WavEncoding encoding)
+int64_t OutputFrames(const CTimeChain& chain, const CWavReader& input)
 {
     const double tempo = chain.Active().GetParameterValueByID(ParameterId::Tempo);
     const int64_t frames = std::llround(static_cast<double>(input.Frames()) / tempo);
-    if (frames > MaxWavFrames(encoding))
+    if (frames > MaxWavFrames(input.Shape().encoding))
         throw std::runtime_error("the output would be too long for a WAV file");
     return frames;
 }
 
-TPlaybackOptions PlaybackOptions(const TAudio& input, WavEncoding encoding, int blockFrames)
+/// The module gets 16-bit files as 16-bit and the others as float, and gives stereo back.
+TPlaybackOptions PlaybackOptions(const TWavShape& shape, int blockFrames)
 {
-    const TSampleLayout stereo = encoding == WavEncoding::Pcm16 ? Layout::ShortStereo : Layout::FloatStereo;
-    return {input.channels == 2 ? stereo : stereo & ~Layout::StereoBit, stereo, blockFrames};
+    const TSampleLayout stereo = shape.encoding == WavEncoding::Pcm16 ? Layout::ShortStereo : Layout::FloatStereo;
+    return {shape.channels == 2 ? stereo : stereo & ~Layout::StereoBit, stereo, blockFrames};
 }
 
-TRendering Render(CPlayback& playback, int64_t frames, int blockFrames, CProgress progress)
+/// Writes one block of the output layout: the file's own samples, or float for 24-bit files.
+void WriteBlock(CWavWriter& writer, std::span<const uint8_t> block)
 {
-    TRendering rendering{playback.EmptyOutput()};
-    for (int64_t done = 0; done < frames; done += blockFrames)
+    if (writer.Shape().encoding == WavEncoding::Pcm24)
+        writer.WriteSamples({reinterpret_cast<const float*>(block.data()), block.size() / sizeof(float)});
+    else
+        writer.WriteFrames({reinterpret_cast<const char*>(block.data()), block.size()});
+}
+
+/// Has the chain calculate `frames` frames from the source into the writer, block by block. Only the time within the
+/// chain, less that of the source's reading, counts as the module's.
+TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, int64_t frames,
+                  const TPlaybackOptions& layouts, CProgress progress)
+{
+    const int frameBytes = Layout::FrameBytes(layouts.output);
+    const CPlay play(chain, writer.Shape().sampleRate, layouts.blockFrames * frameBytes);
+    const TFillSource descriptor = source.Descriptor();
+    std::vector<uint8_t> block;
+
+    TRendering rendering;
+    for (; rendering.frames < frames; rendering.frames += layouts.blockFrames)
     {
-        progress.Show(done, frames);
-        playback.RenderBlock(rendering.audio, static_cast<int>(std::min<int64_t>(blockFrames, frames - done)));
-        rendering.moduleSeconds += playback.LastBlockSeconds();
-        rendering.slowestBlockSeconds = std::max(rendering.slowestBlockSeconds, playback.LastBlockSeconds());
+        progress.Show(rendering.frames, frames);
+        block.resize(static_cast<size_t>(std::min<int64_t>(layouts.blockFrames, frames - rendering.frames)) *
+                     frameBytes);
+
+        const auto start = std::chrono::steady_clock::now();
+        const int status = chain.CalcFromSource(block.data(), static_cast<int>(block.size()), &descriptor,
+                                                rendering.frames, layouts.input, layouts.output, CFileSource::Fill);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - source.TakeFillSeconds();
+        if (status < 0)
+            throw std::runtime_error(Format("calculating a block failed with status %d", status));
+
+        rendering.moduleSeconds += seconds;
+        rendering.slowestBlockSeconds = std::max(rendering.slowestBlockSeconds, seconds);
+        WriteBlock(writer, block);
     }
+    rendering.frames = frames;
     return rendering;
 }
 
-std::string Summary(const TAudio& input, const TRendering& rendering)
+std::string Summary(const std::string& outputFile, const CWavReader& input, const TRendering& rendering)
 {
-    const double speed = rendering.moduleSeconds > 0.0 ? input.Seconds() / rendering.moduleSeconds : 0.0;
-    return Format("%.2f s in, %.2f s out, %.0f times real time, slowest block %.2f ms\n", input.Seconds(),
-                  rendering.audio.Seconds(), speed, 1000 * rendering.slowestBlockSeconds);
+    const double rate = input.Shape().sampleRate;
+    const double inputSeconds = static_cast<double>(input.Frames()) / rate;
+    const double speed = rendering.moduleSeconds > 0.0 ? inputSeconds / rendering.moduleSeconds : 0.0;
+    return Format("Wrote %s: %.2f s in, %.2f s out, %.0f times real time, slowest block %.2f ms\n", outputFile.c_str(),
+                  inputSeconds, static_cast<double>(rendering.frames) / rate, speed,
+                  1000 * rendering.slowestBlockSeconds);
 }
 } // namespace
 
@@ -135,20 +190,22 @@ void Convert(const TOptions& options, std::ostream& output, std::ostream& termin
 
     if (options.makeInput)
         WriteWav(options.inputFile, {MakeMusic(kTestSignalSeconds), WavEncoding::Pcm16});
-    auto [input, encoding] = ReadWav(options.inputFile);
-    CSource source(std::move(input));
+    CWavReader input(options.inputFile);
+    const TWavShape& shape = input.Shape();
+    std::vector<TSourceMarker> markers;
     if (!options.markerFile.empty())
-        source.markers = ReadMarkers(options.markerFile, source.audio.sampleRate);
+        markers = ReadMarkers(options.markerFile, shape.sampleRate);
     if (!options.automationFile.empty())
-        standIn.automation.curves.front() = ReadAutomation(options.automationFile, source.audio.sampleRate);
+        standIn.automation.curves.front() = ReadAutomation(options.automationFile, shape.sampleRate);
 
-    const int64_t frames = OutputFrames(chain, source.audio, encoding);
-    CheckWritable(options.outputFile);
-
-    CPlayback playback(chain.Chain(), source, PlaybackOptions(source.audio, encoding, options.blockFrames));
-    TRendering rendering = Render(playback, frames, options.blockFrames, {terminal, options.showProgress});
-    const std::string summary = Summary(source.audio, rendering);
-    WriteWav(options.outputFile, {std::move(rendering.audio), encoding});
-    output << summary;
+    const int64_t frames = OutputFrames(chain, input);
+    CFileSource source(input, std::move(markers));
+    CWavWriter writer(options.outputFile, {2, shape.sampleRate, shape.encoding});
+    const TRendering rendering = Render(chain.Chain(), source, writer, frames,
+                                        PlaybackOptions(shape, options.blockFrames), {terminal, options.showProgress});
+    // The output may be written over the input.
+    input.Close();
+    writer.Finish();
+    output << Summary(options.outputFile, input, rendering);
 }
 } // namespace host

@@ -11,46 +11,6 @@ namespace
 /// Later than any WAV file ends, and early enough to be counted in frames.
 constexpr double kLatestSeconds = 1e9;
 
-std::filesystem::path PathOf(const std::string& name)
-{
-    return std::u8string(name.begin(), name.end());
-}
-
-/// A file beside the one that is to be written. It is removed again unless it takes that one's place.
-class CDraft
-{
-public:
-    explicit CDraft(const std::string& name) : m_name(name), m_path(PathOf(name + ".part")) {}
-    CDraft(const CDraft&) = delete;
-    CDraft& operator=(const CDraft&) = delete;
-    ~CDraft() { std::filesystem::remove(m_path, m_error); }
-
-    void Write(std::string_view bytes)
-    {
-        std::ofstream file(m_path, std::ios::binary);
-        file.write(bytes.data(), std::ssize(bytes));
-        file.close();
-        Require(file.good() && !std::filesystem::is_directory(PathOf(m_name), m_error));
-    }
-
-    void Publish()
-    {
-        std::filesystem::rename(m_path, PathOf(m_name), m_error);
-        Require(!m_error);
-    }
-
-private:
-    void Require(bool done) const
-    {
-        if (!done)
-            throw std::runtime_error("cannot write " + m_name);
-    }
-
-    std::string m_name;
-    std::filesystem::path m_path;
-    std::error_code m_error;
-};
-
 /// The lines that are not blank, in the order of their times. Each has a time and, `withValue`, a value.
 TCurve ReadTimedLines(const std::string& name, int sampleRate, bool withValue)
 {
@@ -80,6 +40,66 @@ TCurve ReadTimedLines(const std::string& name, int sampleRate, bool withValue)
 }
 } // namespace
 
+std::filesystem::path PathOf(const std::string& name)
+{
+    return std::u8string(name.begin(), name.end());
+}
+
+CDraft::CDraft(const std::string& name) : m_name(name), m_path(PathOf(name + ".part"))
+{
+    std::error_code ignored;
+    Require(!std::filesystem::is_directory(PathOf(m_name), ignored));
+    m_file.open(m_path, std::ios::binary | std::ios::trunc);
+    Require(m_file.is_open());
+}
+
+CDraft::~CDraft()
+{
+    if (m_published)
+        return;
+    m_file.close();
+    std::error_code ignored;
+    std::filesystem::remove(m_path, ignored);
+}
+
+void CDraft::Write(std::string_view bytes)
+{
+    // The stream passes small pieces to the system one by one, which is slow under Wine.
+    m_pending.append(bytes);
+    if (m_pending.size() >= kFileBufferBytes)
+        Flush();
+}
+
+void CDraft::Overwrite(int64_t offset, std::string_view bytes)
+{
+    Flush();
+    const std::streampos end = m_file.tellp();
+    Require(m_file.seekp(offset).write(bytes.data(), std::ssize(bytes)).seekp(end).good());
+}
+
+void CDraft::Publish()
+{
+    Flush();
+    m_file.close();
+    std::error_code error;
+    if (!m_file.fail())
+        std::filesystem::rename(m_path, PathOf(m_name), error);
+    Require(!m_file.fail() && !error);
+    m_published = true;
+}
+
+void CDraft::Flush()
+{
+    Require(m_file.write(m_pending.data(), std::ssize(m_pending)).good());
+    m_pending.clear();
+}
+
+void CDraft::Require(bool done) const
+{
+    if (!done)
+        throw std::runtime_error("cannot write " + m_name);
+}
+
 std::string ReadBytes(const std::string& name)
 {
     std::ifstream file(PathOf(name), std::ios::binary | std::ios::ate);
@@ -91,11 +111,6 @@ std::string ReadBytes(const std::string& name)
     if (!file.seekg(0).read(bytes.data(), std::ssize(bytes)))
         throw std::runtime_error("cannot read " + name);
     return bytes;
-}
-
-void CheckWritable(const std::string& name)
-{
-    CDraft(name).Write({});
 }
 
 void WriteBytes(const std::string& name, std::string_view bytes)

@@ -1,19 +1,56 @@
 #pragma once
 
-/// Whole files by their UTF-8 names. A failure throws, with a message that names the file.
+/// Files by their UTF-8 names. A failure throws, with a message that names the file.
 
 #include "host/Automation.h"
 #include "host/Source.h"
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
 namespace host
 {
-std::string ReadBytes(const std::string& name);
+/// Enough to read and write files in few calls of the system's.
+inline constexpr size_t kFileBufferBytes = size_t{1} << 20;
 
-/// Throws now what writing the file later would.
-void CheckWritable(const std::string& name);
+/// The path of a UTF-8 name.
+std::filesystem::path PathOf(const std::string& name);
+
+/// A file that is written in pieces beside the one that it is to become. Only `Publish` puts it in that one's place,
+/// so the file appears complete or not at all, and one that was there stays until then. A draft that is not published
+/// is removed.
+class CDraft
+{
+public:
+    /// Throws when the draft cannot be made.
+    explicit CDraft(const std::string& name);
+    CDraft(const CDraft&) = delete;
+    CDraft& operator=(const CDraft&) = delete;
+    ~CDraft();
+
+    /// Appends the bytes.
+    void Write(std::string_view bytes);
+
+    /// Replaces bytes that were written already; the next `Write` appends again.
+    void Overwrite(int64_t offset, std::string_view bytes);
+
+    /// Closes the draft and moves it into the file's place.
+    void Publish();
+
+private:
+    void Flush();
+    void Require(bool done) const;
+
+    std::string m_name;
+    std::filesystem::path m_path;
+    std::ofstream m_file;
+    std::string m_pending; ///< Written to the file once there is enough.
+    bool m_published = false;
+};
+
+std::string ReadBytes(const std::string& name);
 
 /// The file appears complete or not at all, and one that was there stays until then.
 void WriteBytes(const std::string& name, std::string_view bytes);

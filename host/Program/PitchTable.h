@@ -32,5 +32,13 @@ public:
         ReleaseParameterBuffer(kBufferId);
         return records;
     }
+
+    /// The records, which the analyser's next ones then replace.
+    std::vector<TPitchAnalysisRecord> TakeRecords()
+    {
+        std::vector<TPitchAnalysisRecord> records = Records();
+        SetParameterValueByID(kCountId, 0, false);
+        return records;
+    }
 };
 } // namespace host

@@ -1,10 +1,7 @@
 #include "host/Program/Wav.h"
 
-#include "host/Program/Files.h"
-
 #include <bit>
 #include <cstring>
-#include <optional>
 #include <stdexcept>
 
 namespace host
@@ -15,6 +12,7 @@ constexpr uint16_t kTagPcm = 1;
 constexpr uint16_t kTagFloat = 3;
 constexpr uint16_t kTagExtensible = 0xFFFE;
 constexpr size_t kExtensibleTagOffset = 24;
+constexpr size_t kLongestFormatBytes = 40;
 constexpr uint32_t kHighestRate = 10'000'000;
 
 /// The length that a program which wrote to a pipe leaves in the header.
@@ -38,6 +36,16 @@ struct TWavFormat
 /// The bytes of a file that has the two chunks and no samples.
 constexpr uint32_t kEmptyFileBytes = kFileHeaderBytes + 2 * kChunkHeaderBytes + sizeof(TWavFormat);
 
+/// Where the lengths are that a file's header gives.
+constexpr int64_t kFileLengthOffset = kIdBytes;
+constexpr int64_t kDataLengthOffset = kEmptyFileBytes - sizeof(uint32_t);
+
+/// The most bytes of samples that a file can hold.
+constexpr int64_t kMostDataBytes = UINT32_MAX - kEmptyFileBytes - 1;
+
+/// Samples are converted this many at a time.
+constexpr size_t kPieceSamples = 4096;
+
 /// Says, after the file's name, what is wrong with it.
 struct TBadWav
 {
@@ -55,24 +63,9 @@ T Load(std::string_view bytes, size_t offset)
 }
 
 template <typename T>
-void Append(std::string& bytes, const T& value, size_t count = sizeof(T))
+std::string_view AsBytes(const T& value)
 {
-    bytes.append(reinterpret_cast<const char*>(&value), count);
-}
-
-std::string_view FindChunk(std::string_view file, std::string_view id)
-{
-    for (std::string_view rest = file.substr(kFileHeaderBytes); !rest.empty();)
-    {
-        const auto length = Load<uint32_t>(rest, kIdBytes);
-        const std::string_view content = rest.substr(kChunkHeaderBytes, length);
-        if (content.size() < length && length != kUnknownLength)
-            throw TBadWav{"is cut short"};
-        if (rest.starts_with(id))
-            return content;
-        rest.remove_prefix(std::min(rest.size(), kChunkHeaderBytes + content.size() + content.size() % 2));
-    }
-    throw TBadWav{"holds no audio"};
+    return {reinterpret_cast<const char*>(&value), sizeof value};
 }
 
 WavEncoding EncodingOf(const TWavFormat& format)
@@ -86,7 +79,7 @@ WavEncoding EncodingOf(const TWavFormat& format)
     throw TBadWav{"is not 16-bit, 24-bit or 32-bit float"};
 }
 
-TWavFormat ReadFormat(std::string_view chunk)
+TWavShape ReadFormat(std::string_view chunk)
 {
     auto format = Load<TWavFormat>(chunk, 0);
     if (format.tag == kTagExtensible)
@@ -96,9 +89,10 @@ TWavFormat ReadFormat(std::string_view chunk)
         throw TBadWav{"is neither mono nor stereo"};
     if (format.sampleRate < 1 || format.sampleRate > kHighestRate)
         throw TBadWav{"has an impossible sample rate"};
-    if (format.frameBytes != format.channels * static_cast<int>(EncodingOf(format)))
+    const TWavShape shape{format.channels, static_cast<int>(format.sampleRate), EncodingOf(format)};
+    if (format.frameBytes != shape.FrameBytes())
         throw TBadWav{"has a frame length that does not fit its samples"};
-    return format;
+    return shape;
 }
 
 float DecodeSample(const char* bytes, WavEncoding encoding)
@@ -122,40 +116,39 @@ int32_t EncodeSample(float sample, WavEncoding encoding)
     return std::isnan(sample) ? 0 : std::lrint(std::clamp(sample * kScale, -kScale, kScale - 1));
 }
 
-TWav Decode(std::string_view file)
+TWavFormat FormatOf(const TWavShape& shape)
 {
-    if (file.size() < kFileHeaderBytes || !file.starts_with("RIFF") ||
-        !file.substr(kChunkHeaderBytes).starts_with("WAVE"))
-        throw TBadWav{"is not a WAV file"};
-
-    const TWavFormat format = ReadFormat(FindChunk(file, "fmt "));
-    const std::string_view data = FindChunk(file, "data");
-
-    TWav wav{{{}, format.channels, static_cast<int>(format.sampleRate)}, EncodingOf(format)};
-    wav.audio.samples.resize(data.size() / format.frameBytes * format.channels);
-    for (size_t i = 0; i < wav.audio.samples.size(); ++i)
-        wav.audio.samples[i] = DecodeSample(&data[i * static_cast<size_t>(wav.encoding)], wav.encoding);
-    return wav;
+    const int frameBytes = shape.FrameBytes();
+    return {.tag = shape.encoding == WavEncoding::Float ? kTagFloat : kTagPcm,
+            .channels = static_cast<uint16_t>(shape.channels),
+            .sampleRate = static_cast<uint32_t>(shape.sampleRate),
+            .bytesPerSecond = static_cast<uint32_t>(shape.sampleRate * frameBytes),
+            .frameBytes = static_cast<uint16_t>(frameBytes),
+            .sampleBits = static_cast<uint16_t>(8 * static_cast<int>(shape.encoding))};
 }
 
-TWavFormat FormatOf(const TWav& wav)
+/// The header of a file that has no samples yet.
+std::string EmptyHeader(const TWavShape& shape)
 {
-    const int sampleBytes = static_cast<int>(wav.encoding);
-    const int frameBytes = sampleBytes * wav.audio.channels;
-    return {.tag = wav.encoding == WavEncoding::Float ? kTagFloat : kTagPcm,
-            .channels = static_cast<uint16_t>(wav.audio.channels),
-            .sampleRate = static_cast<uint32_t>(wav.audio.sampleRate),
-            .bytesPerSecond = static_cast<uint32_t>(wav.audio.sampleRate * frameBytes),
-            .frameBytes = static_cast<uint16_t>(frameBytes),
-            .sampleBits = static_cast<uint16_t>(8 * sampleBytes)};
+    std::string header = "RIFF";
+    header += AsBytes<uint32_t>(kEmptyFileBytes - kChunkHeaderBytes);
+    header += "WAVEfmt ";
+    header += AsBytes<uint32_t>(sizeof(TWavFormat));
+    header += AsBytes(FormatOf(shape));
+    header += "data";
+    header += AsBytes<uint32_t>(0);
+    return header;
 }
 } // namespace
 
-TWav ReadWav(const std::string& name)
+CWavReader::CWavReader(const std::string& name) : m_name(name), m_file(PathOf(name), std::ios::binary | std::ios::ate)
 {
+    m_fileBytes = m_file.tellg();
+    Require(m_file.is_open() && m_fileBytes >= 0);
+
     try
     {
-        return Decode(ReadBytes(name));
+        ReadLayout();
     }
     catch (const TBadWav& bad)
     {
@@ -163,24 +156,152 @@ TWav ReadWav(const std::string& name)
     }
 }
 
+void CWavReader::ReadLayout()
+{
+    std::array<char, kFileHeaderBytes> header{};
+    if (m_fileBytes >= std::ssize(header))
+        ReadAt(0, header);
+    const std::string_view file(header.data(), header.size());
+    if (m_fileBytes < std::ssize(header) || !file.starts_with("RIFF") ||
+        !file.substr(kChunkHeaderBytes).starts_with("WAVE"))
+        throw TBadWav{"is not a WAV file"};
+
+    const TChunk formatChunk = FindChunk("fmt ");
+    std::array<char, kLongestFormatBytes> format{};
+    const auto formatBytes = static_cast<size_t>(std::min<int64_t>(formatChunk.bytes, std::ssize(format)));
+    ReadAt(formatChunk.offset, std::span(format).first(formatBytes));
+    m_shape = ReadFormat({format.data(), formatBytes});
+
+    const TChunk data = FindChunk("data");
+    m_dataOffset = data.offset;
+    m_frames = data.bytes / m_shape.FrameBytes();
+}
+
+CWavReader::TChunk CWavReader::FindChunk(std::string_view id)
+{
+    for (int64_t offset = kFileHeaderBytes; offset < m_fileBytes;)
+    {
+        std::array<char, kChunkHeaderBytes> header{};
+        if (m_fileBytes - offset < std::ssize(header))
+            throw TBadWav{"is cut short"};
+        ReadAt(offset, header);
+
+        const std::string_view headerBytes(header.data(), header.size());
+        const auto length = Load<uint32_t>(headerBytes, kIdBytes);
+        const TChunk chunk{offset + std::ssize(header),
+                           std::min<int64_t>(length, m_fileBytes - offset - std::ssize(header))};
+        if (chunk.bytes < length && length != kUnknownLength)
+            throw TBadWav{"is cut short"};
+        if (headerBytes.starts_with(id))
+            return chunk;
+        offset = chunk.offset + chunk.bytes + chunk.bytes % 2;
+    }
+    throw TBadWav{"holds no audio"};
+}
+
+void CWavReader::ReadFrames(int64_t first, std::span<char> bytes)
+{
+    const int frameBytes = m_shape.FrameBytes();
+    const int64_t frames = std::ssize(bytes) / frameBytes;
+    const int64_t present = std::clamp<int64_t>(m_frames - first, 0, frames);
+    if (present > 0)
+        ReadAt(m_dataOffset + first * frameBytes, bytes.first(static_cast<size_t>(present * frameBytes)));
+    std::ranges::fill(bytes.subspan(static_cast<size_t>(present * frameBytes)), '\0');
+}
+
+void CWavReader::ReadSamples(int64_t first, std::span<float> samples)
+{
+    const auto sampleBytes = static_cast<size_t>(m_shape.encoding);
+    const auto pieceFrames = static_cast<int64_t>(kPieceSamples / m_shape.channels);
+    for (; !samples.empty(); first += pieceFrames)
+    {
+        const size_t count = std::min(samples.size(), static_cast<size_t>(pieceFrames * m_shape.channels));
+        m_scratch.resize(count * sampleBytes);
+        ReadFrames(first, m_scratch);
+        for (size_t i = 0; i < count; ++i)
+            samples[i] = DecodeSample(&m_scratch[i * sampleBytes], m_shape.encoding);
+        samples = samples.subspan(count);
+    }
+}
+
+void CWavReader::Close()
+{
+    m_file.close();
+    m_window = {};
+}
+
+void CWavReader::ReadAt(int64_t offset, std::span<char> bytes)
+{
+    // The module asks for small pieces, and the stream would pass each one to the system, which is slow under Wine.
+    const int64_t end = offset + std::ssize(bytes);
+    if (offset < m_windowOffset || end > m_windowOffset + std::ssize(m_window))
+    {
+        const int64_t wanted = std::max(std::ssize(bytes), static_cast<std::ptrdiff_t>(kFileBufferBytes));
+        m_window.resize(static_cast<size_t>(std::min(wanted, m_fileBytes - offset)));
+        m_windowOffset = offset;
+        if (!m_file.seekg(offset).read(m_window.data(), std::ssize(m_window)))
+            m_window.clear();
+        Require(!m_window.empty() || bytes.empty());
+    }
+    std::copy_n(m_window.begin() + (offset - m_windowOffset), bytes.size(), bytes.begin());
+}
+
+void CWavReader::Require(bool done) const
+{
+    if (!done)
+        throw std::runtime_error("cannot read " + m_name);
+}
+
+CWavWriter::CWavWriter(const std::string& name, const TWavShape& shape) : m_draft(name), m_shape(shape)
+{
+    m_draft.Write(EmptyHeader(shape));
+}
+
+void CWavWriter::WriteFrames(std::string_view bytes)
+{
+    if (m_dataBytes + std::ssize(bytes) > kMostDataBytes)
+        throw std::runtime_error("the output would be too long for a WAV file");
+    m_draft.Write(bytes);
+    m_dataBytes += std::ssize(bytes);
+}
+
+void CWavWriter::WriteSamples(std::span<const float> samples)
+{
+    const auto sampleBytes = static_cast<size_t>(m_shape.encoding);
+    for (; !samples.empty(); samples = samples.subspan(std::min(samples.size(), kPieceSamples)))
+    {
+        m_scratch.clear();
+        for (const float sample : samples.first(std::min(samples.size(), kPieceSamples)))
+            m_scratch.append(AsBytes(EncodeSample(sample, m_shape.encoding)).substr(0, sampleBytes));
+        WriteFrames(m_scratch);
+    }
+}
+
+void CWavWriter::Finish()
+{
+    const auto dataBytes = static_cast<uint32_t>(m_dataBytes);
+    if (dataBytes % 2 != 0)
+        m_draft.Write({"", 1});
+    m_draft.Overwrite(kFileLengthOffset,
+                      AsBytes<uint32_t>(kEmptyFileBytes - kChunkHeaderBytes + dataBytes + dataBytes % 2));
+    m_draft.Overwrite(kDataLengthOffset, AsBytes(dataBytes));
+    m_draft.Publish();
+}
+
+TWav ReadWav(const std::string& name)
+{
+    CWavReader reader(name);
+    TWav wav{{{}, reader.Shape().channels, reader.Shape().sampleRate}, reader.Shape().encoding};
+    wav.audio.samples.resize(static_cast<size_t>(reader.Frames() * wav.audio.channels));
+    reader.ReadSamples(0, wav.audio.samples);
+    return wav;
+}
+
 void WriteWav(const std::string& name, const TWav& wav)
 {
-    const auto sampleBytes = static_cast<size_t>(wav.encoding);
-    const auto dataBytes = static_cast<uint32_t>(wav.audio.samples.size() * sampleBytes);
-    const uint32_t fileBytes = kEmptyFileBytes + dataBytes + dataBytes % 2;
-
-    std::string file = "RIFF";
-    file.reserve(fileBytes);
-    Append<uint32_t>(file, fileBytes - kChunkHeaderBytes);
-    file += "WAVEfmt ";
-    Append<uint32_t>(file, sizeof(TWavFormat));
-    Append(file, FormatOf(wav));
-    file += "data";
-    Append(file, dataBytes);
-    for (const float sample : wav.audio.samples)
-        Append(file, EncodeSample(sample, wav.encoding), sampleBytes);
-    file.resize(fileBytes);
-    WriteBytes(name, file);
+    CWavWriter writer(name, {wav.audio.channels, wav.audio.sampleRate, wav.encoding});
+    writer.WriteSamples(wav.audio.samples);
+    writer.Finish();
 }
 
 int64_t MaxWavFrames(WavEncoding encoding)

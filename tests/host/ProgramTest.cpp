@@ -69,8 +69,9 @@ TEST_F(Program, WritesStereoOfTheStretchedLengthInTheInputsEncoding)
     for (const WavEncoding encoding : {WavEncoding::Pcm16, WavEncoding::Pcm24, WavEncoding::Float})
     {
         WriteWav(in, {ramp, encoding});
-        ASSERT_EQ(Run({"--algorithm", "resample", "--pitch", "12", "--block", "100"}), 0) << errors.str();
-        EXPECT_TRUE(output.str().starts_with("0.14 s in, 0.07 s out, ")) << output.str();
+        ASSERT_EQ(Run({"--algorithm", "resample", "--pitch", "12", "--tempo", "1", "--block", "100"}), 0)
+            << errors.str();
+        EXPECT_TRUE(output.str().starts_with("Wrote " + out + ": 0.14 s in, 0.07 s out, ")) << output.str();
 
         const TWav result = ReadWav(out);
         EXPECT_EQ(result.encoding, encoding);
@@ -79,6 +80,44 @@ TEST_F(Program, WritesStereoOfTheStretchedLengthInTheInputsEncoding)
         EXPECT_EQ(result.audio.samples[2 * 999], 2000 / kShortScale);
         EXPECT_EQ(result.audio.samples[2 * 999 + 1], 2000 / kShortScale);
     }
+}
+
+TEST_F(Program, PassesLongFilesThroughUnchanged)
+{
+    // Longer than the pieces in which files are read and written, and of an odd length.
+    TAudio noise{{}, 2, 44100};
+    uint32_t state = 1;
+    for (int i = 0; i < 2 * 300001; ++i)
+        noise.samples.push_back(static_cast<int16_t>((state = state * 1664525 + 1013904223) >> 16) / kShortScale);
+    TAudio mono{{}, 1, 44100};
+    TAudio monoAsStereo{{}, 2, 44100};
+    for (size_t i = 0; i < noise.samples.size(); i += 2)
+    {
+        mono.samples.push_back(noise.samples[i]);
+        monoAsStereo.samples.insert(monoAsStereo.samples.end(), 2, noise.samples[i]);
+    }
+
+    const std::pair<TWav, const TAudio&> outputOfInput[] = {
+        {{noise, WavEncoding::Pcm16}, noise},
+        {{mono, WavEncoding::Float}, monoAsStereo},
+        {{noise, WavEncoding::Pcm24}, noise},
+    };
+    for (const auto& [wav, expected] : outputOfInput)
+    {
+        WriteWav(in, wav);
+        ASSERT_EQ(Run({"--algorithm", "resample", "--tempo", "1", "--pitch", "0"}), 0) << errors.str();
+        const TWav result = ReadWav(out);
+        EXPECT_EQ(result.encoding, wav.encoding);
+        EXPECT_TRUE(result.audio.samples == expected.samples) << static_cast<int>(wav.encoding);
+    }
+}
+
+TEST_F(Program, WritesOverItsInputWhenAskedTo)
+{
+    WriteWav(in, {MakeMusic(0.5)});
+    out = in;
+    ASSERT_EQ(Run({"--tempo", "2"}), 0) << errors.str();
+    EXPECT_EQ(ReadWav(in).audio.Frames(), 11025);
 }
 
 TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
