@@ -154,6 +154,7 @@ TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, 
         block.resize(static_cast<size_t>(std::min<int64_t>(layouts.blockFrames, frames - rendering.frames)) *
                      frameBytes);
 
+        source.Prepare();
         const auto start = std::chrono::steady_clock::now();
         const int status = chain.CalcFromSource(block.data(), static_cast<int>(block.size()), &descriptor,
                                                 rendering.frames, layouts.input, layouts.output, CFileSource::Fill);

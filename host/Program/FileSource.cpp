@@ -2,7 +2,6 @@
 
 #include "host/Markers.h"
 
-#include <chrono>
 #include <utility>
 
 namespace host
@@ -37,7 +36,6 @@ int CFileSource::Fill(CAsynchFillContext* context)
     }
 
     // No exception may pass through the module: a failure is kept until the block is over.
-    const auto start = std::chrono::steady_clock::now();
     try
     {
         source.Read(*context);
@@ -46,15 +44,20 @@ int CFileSource::Fill(CAsynchFillContext* context)
     {
         source.m_failure = std::current_exception();
     }
-    source.m_fillSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return !source.m_failure;
+}
+
+void CFileSource::Prepare()
+{
+    m_reader.KeepAhead(m_position);
+    m_reader.TakeFileSeconds();
 }
 
 double CFileSource::TakeFillSeconds()
 {
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
-    return std::exchange(m_fillSeconds, 0.0);
+    return m_reader.TakeFileSeconds();
 }
 
 void CFileSource::Read(CAsynchFillContext& context)

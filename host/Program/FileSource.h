@@ -11,7 +11,7 @@
 namespace host
 {
 /// A WAV file that the module pulls in pieces, in whichever layout it asks for, with its markers and silence past its
-/// end. Reading is the host's work, so the source keeps the time that it takes apart from the module's.
+/// end. Waiting for the file is the host's work, so the source keeps that time apart from the module's.
 class CFileSource
 {
 public:
@@ -22,7 +22,10 @@ public:
     TFillSource Descriptor() { return {.type = SourceType::Object, .data = this}; }
     static int AE_CDECL Fill(CAsynchFillContext* context);
 
-    /// The seconds that fills took since the last call. Throws what made a fill fail since then.
+    /// Reads ahead of the module. Call it before each block, outside the time that is the module's.
+    void Prepare();
+
+    /// The seconds that fills waited for the file since `Prepare`. Throws what made a fill fail since then.
     double TakeFillSeconds();
 
 private:
@@ -34,7 +37,6 @@ private:
     int m_markerCount = 0;
     int64_t m_position = 0; ///< The next frame to be pulled.
     std::vector<float> m_samples;
-    double m_fillSeconds = 0.0;
     std::exception_ptr m_failure;
 };
 } // namespace host

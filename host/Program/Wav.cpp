@@ -1,6 +1,7 @@
 #include "host/Program/Wav.h"
 
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -230,20 +231,31 @@ void CWavReader::Close()
     m_window = {};
 }
 
+void CWavReader::KeepAhead(int64_t first)
+{
+    const int64_t offset = m_dataOffset + std::clamp<int64_t>(first, 0, m_frames) * m_shape.FrameBytes();
+    const int64_t wanted = std::min<int64_t>(kFileBufferBytes / 2, m_fileBytes - offset);
+    if (offset < m_windowOffset || offset + wanted > m_windowOffset + std::ssize(m_window))
+        ReadWindow(offset, kFileBufferBytes);
+}
+
 void CWavReader::ReadAt(int64_t offset, std::span<char> bytes)
 {
     // The module asks for small pieces, and the stream would pass each one to the system, which is slow under Wine.
-    const int64_t end = offset + std::ssize(bytes);
-    if (offset < m_windowOffset || end > m_windowOffset + std::ssize(m_window))
-    {
-        const int64_t wanted = std::max(std::ssize(bytes), static_cast<std::ptrdiff_t>(kFileBufferBytes));
-        m_window.resize(static_cast<size_t>(std::min(wanted, m_fileBytes - offset)));
-        m_windowOffset = offset;
-        if (!m_file.seekg(offset).read(m_window.data(), std::ssize(m_window)))
-            m_window.clear();
-        Require(!m_window.empty() || bytes.empty());
-    }
+    if (offset < m_windowOffset || offset + std::ssize(bytes) > m_windowOffset + std::ssize(m_window))
+        ReadWindow(offset, std::max<int64_t>(std::ssize(bytes), kFileBufferBytes));
+    Require(offset + std::ssize(bytes) <= m_windowOffset + std::ssize(m_window));
     std::copy_n(m_window.begin() + (offset - m_windowOffset), bytes.size(), bytes.begin());
+}
+
+void CWavReader::ReadWindow(int64_t offset, int64_t bytes)
+{
+    const auto start = std::chrono::steady_clock::now();
+    m_window.resize(static_cast<size_t>(std::min(bytes, m_fileBytes - offset)));
+    m_windowOffset = offset;
+    if (!m_file.seekg(offset).read(m_window.data(), std::ssize(m_window)))
+        m_window.clear();
+    m_fileSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 void CWavReader::Require(bool done) const

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace host
@@ -51,6 +52,13 @@ public:
     /// The same on the scale of 1, interleaved.
     void ReadSamples(int64_t first, std::span<float> samples);
 
+    /// Reads ahead of the frame when less than half a piece of the file is in memory there, so that the reads which
+    /// follow need not wait for the file.
+    void KeepAhead(int64_t first);
+
+    /// The seconds that waiting for the file took since the last call.
+    double TakeFileSeconds() { return std::exchange(m_fileSeconds, 0.0); }
+
     /// Lets the file go, so that another can take its place. Nothing can be read after that.
     void Close();
 
@@ -65,6 +73,7 @@ private:
     void ReadLayout();
     TChunk FindChunk(std::string_view id);
     void ReadAt(int64_t offset, std::span<char> bytes);
+    void ReadWindow(int64_t offset, int64_t bytes);
     void Require(bool done) const;
 
     std::string m_name;
@@ -72,6 +81,7 @@ private:
     int64_t m_fileBytes = 0;
     std::vector<char> m_window; ///< The bytes of the file that were read last.
     int64_t m_windowOffset = 0; ///< Where they are in the file.
+    double m_fileSeconds = 0.0;
     int64_t m_dataOffset = 0;
     int64_t m_frames = 0;
     TWavShape m_shape;
