@@ -6,6 +6,7 @@
 #include "host/Program/FileSource.h"
 #include "host/Program/Files.h"
 #include "host/Program/Format.h"
+#include "host/Program/Interrupt.h"
 #include "host/Program/Wav.h"
 #include "host/StandInHost.h"
 #include "host/TimeChain.h"
@@ -150,6 +151,8 @@ TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, 
     TRendering rendering;
     for (; rendering.frames < frames; rendering.frames += layouts.blockFrames)
     {
+        if (Interrupted())
+            throw std::runtime_error("interrupted, so the output was not written");
         progress.Show(rendering.frames, frames);
         block.resize(static_cast<size_t>(std::min<int64_t>(layouts.blockFrames, frames - rendering.frames)) *
                      frameBytes);
