@@ -139,7 +139,7 @@ void WriteBlock(CWavWriter& writer, std::span<const uint8_t> block)
 }
 
 /// Has the chain calculate `frames` frames from the source into the writer, block by block. Only the time within the
-/// chain, less that of the source's reading, counts as the module's.
+/// chain, less the waits for the file, counts as the module's.
 TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, int64_t frames,
                   const TPlaybackOptions& layouts, CProgress progress)
 {

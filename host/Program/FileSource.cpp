@@ -68,8 +68,8 @@ void CFileSource::Read(CAsynchFillContext& context)
     const TWavShape& shape = m_reader.Shape();
     if (IsOwnLayout(layout, shape))
     {
-        m_reader.ReadFrames(m_position,
-                            {reinterpret_cast<char*>(context.fillBuffer), size_t(frames) * Layout::FrameBytes(layout)});
+        m_reader.ReadFrames(m_position, {reinterpret_cast<char*>(context.fillBuffer),
+                                         static_cast<size_t>(frames) * Layout::FrameBytes(layout)});
     }
     else
     {
