@@ -2,6 +2,7 @@
 #include "TempoPitch/Engine/StreamSizing.h"
 #include "TempoPitch/Engine/StretchEngine.h"
 #include "TempoPitch/Signal/Subnormals.h"
+#include "TempoPitch/Signal/Vector.h"
 
 #include <TempoPitch/Status.h>
 
@@ -48,13 +49,17 @@ public:
         if (!m_context.enginesAllocated)
             Prime();
 
-        Silence();
-        if (std::optional<TEngineSettings> settings = ConfigureMode(m_context, m_client, timeRatio))
+        std::optional<TEngineSettings> settings = ConfigureMode(m_context, m_client, timeRatio);
+        if (!settings)
         {
-            settings->shortSamples = m_shortSamples;
-            EnsureEngine(*settings);
-            Render(*settings);
+            // Nothing is rendered, and the host's buffer may hold anything.
+            Silence();
+            return 2 * m_frames;
         }
+
+        settings->shortSamples = m_shortSamples;
+        EnsureEngine(*settings);
+        Render(*settings);
         return 2 * m_frames;
     }
 
@@ -125,12 +130,9 @@ private:
     void RenderShort(std::span<int16_t> output, const TEngineSettings& settings) const
     {
         std::array<float, 2 * kLongestPiece> samples;
-        m_context.engine->Render({samples.data(), output.size()}, settings, m_client);
-        for (size_t i = 0; i < output.size(); ++i)
-        {
-            const float limited = std::clamp<float>(samples[i] * kShortScale, -INT16_MAX, INT16_MAX);
-            output[i] = static_cast<int16_t>(_mm_cvtss_si32(_mm_set_ss(limited)));
-        }
+        const std::span<float> rendered = std::span(samples).first(output.size());
+        m_context.engine->Render(rendered, settings, m_client);
+        SigScaleToShort(rendered, kShortScale, output);
     }
 
     CAsynchFillContext& m_context;

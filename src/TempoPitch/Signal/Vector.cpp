@@ -2,7 +2,10 @@
 
 #include "TempoPitch/Signal/Simd.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
+#include <cstdint>
 
 namespace
 {
@@ -47,6 +50,24 @@ void SigAddInPlace(std::span<const float> source, std::span<float> values)
 void SigMulInPlace(std::span<const float> source, std::span<float> values)
 {
     Combine(source, values, [](TQuad first, TQuad second) { return first * second; });
+}
+
+void SigScaleToShort(std::span<const float> source, float factor, std::span<int16_t> result)
+{
+    assert(source.size() >= result.size());
+    simd::ForEachQuad(result.size(), [=](size_t index, size_t available) {
+        const TQuad scaled = simd::Load(source.data() + index, available) * factor;
+        // NaN fails the ordered comparison and so is cleared; the limits keep the conversion from wrapping.
+        const TQuad limited =
+            _mm_min_ps(_mm_max_ps(_mm_and_ps(scaled, _mm_cmpord_ps(scaled, scaled)), simd::Splat(-INT16_MAX)),
+                       simd::Splat(INT16_MAX));
+        const __m128i samples = _mm_packs_epi32(_mm_cvtps_epi32(limited), __m128i{});
+        if (available >= simd::kWidth) [[likely]]
+            return _mm_storel_epi64(reinterpret_cast<__m128i*>(result.data() + index), samples);
+        alignas(16) std::array<int16_t, 8> lanes;
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes.data()), samples);
+        std::copy_n(lanes.begin(), available, result.begin() + static_cast<ptrdiff_t>(index));
+    });
 }
 
 float SigMean(std::span<const float> values)

@@ -9,6 +9,9 @@
 
 #include <cmath>
 #include <numeric>
+#include <span>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -43,6 +46,26 @@ TEST(Vector, MagnitudePhaseAndLogarithmMatchTheLibraryAtEveryLength)
     EXPECT_EQ(silence[0], 0);
     SigLog10ScaledInPlace(silence, 20);
     EXPECT_TRUE(std::isfinite(silence[1]));
+}
+
+TEST(Vector, ScalesToShortRoundedAndLimitedAtEveryLength)
+{
+    // Halves go to the even neighbour, and the limits are the same on both sides.
+    const std::pair<float, int16_t> cases[] = {
+        {0.0f, 0},     {0.5f, 16384},     {-0.5f, -16384},    {1.0f, 32767},     {-1.0f, -32767},
+        {1.2f, 32767}, {5e4f, 32767},     {-5e4f, -32767},    {2.5f / 32768, 2}, {3.5f / 32768, 4},
+        {NAN, 0},      {INFINITY, 32767}, {-INFINITY, -32767}};
+    for (size_t count = 1; count <= std::size(cases); ++count)
+    {
+        std::vector<float> values;
+        for (const auto& [value, expected] : std::span(cases).first(count))
+            values.push_back(value);
+        std::vector<int16_t> result(count + 1, 99);
+        SigScaleToShort(values, 32768.0f, std::span(result).first(count));
+        for (size_t index = 0; index < count; ++index)
+            ASSERT_EQ(result[index], cases[index].second) << values[index] << " of " << count;
+        EXPECT_EQ(result[count], 99) << "only the result's length is written";
+    }
 }
 
 TEST(Vector, SineAndCosineHoldFarFromZero)
