@@ -2,21 +2,47 @@
 
 #include "host/Markers.h"
 
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <span>
+
 namespace host
 {
+namespace
+{
+/// `ToShort` of each sample, four at a time: a host hands its audio over at the cost of a copy.
+void ToShorts(std::span<const float> samples, int16_t* out)
+{
+    size_t i = 0;
+    for (; i + 4 <= samples.size(); i += 4, out += 4)
+    {
+        const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(&samples[i]), _mm_set1_ps(kShortScale));
+        const __m128 numbers = _mm_and_ps(scaled, _mm_cmpord_ps(scaled, scaled));
+        const __m128 limited = _mm_min_ps(_mm_max_ps(numbers, _mm_set1_ps(-32768.0f)), _mm_set1_ps(32767.0f));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packs_epi32(_mm_cvtps_epi32(limited), __m128i{}));
+    }
+    std::transform(samples.begin() + static_cast<ptrdiff_t>(i), samples.end(), out, ToShort);
+}
+} // namespace
+
 template <typename TSample>
 void CSource::Read(TSample* out, int frames, int channels) const
 {
     const int64_t length = audio.Frames();
     int64_t frame = looped && length > 0 ? position % length : position;
 
-    // The usual case is a plain copy, so that the time of a block is the module's and not this host's.
-    if constexpr (std::is_same_v<TSample, float>)
-        if (channels == audio.channels && frame + frames <= length)
-        {
-            std::copy_n(audio.samples.data() + frame * channels, frames * channels, out);
-            return;
-        }
+    // The usual case is one run, so that the time of a block is the module's and not this host's.
+    if (channels == audio.channels && frame + frames <= length)
+    {
+        const auto run = std::span(audio.samples)
+                             .subspan(static_cast<size_t>(frame * channels), static_cast<size_t>(frames * channels));
+        if constexpr (std::is_same_v<TSample, float>)
+            std::ranges::copy(run, out);
+        else
+            ToShorts(run, out);
+        return;
+    }
 
     for (int i = 0; i < frames; ++i, ++frame)
     {
