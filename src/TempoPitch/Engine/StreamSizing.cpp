@@ -26,9 +26,12 @@ struct TTempoBand
 
 constexpr TTempoBand kTempoBands[] = {{4.0f, INFINITY, 5}, {2.0f, 4.0f, 2}, {0.0f, 2.0f, 1}};
 
+/// Beyond an octave either way, a pitch shift needs the larger size class.
+constexpr float kNearPitchSemitones = 12.0f;
+
 bool IsFarPitch(float pitch)
 {
-    return std::abs(pitch) > 12.0f;
+    return std::abs(pitch) > kNearPitchSemitones;
 }
 
 void UpdateSizeClass(CAsynchFillContext& context)

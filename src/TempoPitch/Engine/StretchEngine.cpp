@@ -143,7 +143,7 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 
     // Interpolated 16-bit output has the same headroom as the polyphase filter's.
     if (settings.shortSamples && (settings.automated || m_resampler.Interpolates()))
-        SigScaleInPlace(CPolyphaseResampler::kGain, output);
+        SigScaleInPlace(kResampledGain, output);
 }
 
 void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)

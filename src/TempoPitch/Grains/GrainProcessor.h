@@ -2,9 +2,6 @@
 
 #include "TempoPitch/Engine/InputRing.h"
 
-/// The gain of a grain that has been resampled.
-inline constexpr float kResampledGain = 0.98f;
-
 /// A piece of the source and where it goes. Positions and lengths count stereo frames.
 struct TGrainRecord
 {

@@ -1,6 +1,7 @@
 #include "TempoPitch/Grains/MarkGrain.h"
 
 #include "TempoPitch/Engine/Scratch.h"
+#include "TempoPitch/Signal/Resampler.h"
 #include "TempoPitch/Signal/Simd.h"
 
 #include <cmath>

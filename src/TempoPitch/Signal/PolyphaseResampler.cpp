@@ -59,7 +59,7 @@ void CPolyphaseResampler::Design(float cutoff)
             const TQuad sinc = angle == 0.0f ? simd::Splat(1) : simd::SinCos(angle).im / angle;
             simd::Store(&row[tap], sinc * simd::Load(&window[phase][tap]));
         }
-        SigScaleInPlace(kGain / (SigMean(row) * kTaps), row);
+        SigScaleInPlace(kResampledGain / (SigMean(row) * kTaps), row);
         if (2 * phase < kPhases)
             std::ranges::reverse_copy(row, m_filter[kPhases - phase].begin());
     }

@@ -14,6 +14,10 @@ struct TResampled
     int produced = 0;
 };
 
+/// The gain of every resampled signal. The polyphase filter has it built in and the other ways apply it, so that the
+/// level does not jump when the way of resampling changes.
+inline constexpr float kResampledGain = 0.98f;
+
 /// A smaller ratio, or one that is not a number, resamples nothing.
 inline constexpr double kMinResampleRatio = 1.0 / 44100;
 
@@ -49,14 +53,13 @@ private:
     std::array<float, 2> m_previous{};
 };
 
-/// Filters with a Kaiser-windowed sinc that passes 0.95 of the lower Nyquist frequency, at a gain of `kGain`.
+/// Filters with a Kaiser-windowed sinc that passes 0.95 of the lower Nyquist frequency, at a gain of `kResampledGain`.
 /// It holds its buffers itself (about 80 KB) and never allocates.
 class CPolyphaseResampler
 {
 public:
     /// The input frames on each side of an output frame, and so how far the input must be ahead of the output.
     static constexpr int kHalfLength = 64;
-    static constexpr float kGain = 0.98f;
 
     /// Forgets the stream.
     void Reset();
