@@ -4,6 +4,7 @@
 #include "host/Music.h"
 #include "host/Playback.h"
 #include "host/Program/Format.h"
+#include "host/Program/Wav.h"
 #include "host/StandInHost.h"
 #include "host/TimeChain.h"
 
@@ -19,12 +20,8 @@ namespace host
 namespace
 {
 constexpr int kBlockFrames = 512;
-constexpr int kBlockCount = 10000;
-constexpr double kMusicSeconds = 16.0;
+constexpr double kMusicSeconds = 60.0;
 constexpr double kSweepBlocks = 700.0;
-
-/// Every run does the same work, so a block's shortest time is the one that other programs disturbed least.
-constexpr int kRuns = 3;
 
 struct TScenario
 {
@@ -42,7 +39,7 @@ constexpr TScenario kScenarios[] = {
 
 struct TMeasurement
 {
-    std::vector<double> blockSeconds = std::vector(kBlockCount, HUGE_VAL);
+    std::vector<double> blockSeconds;
     double inputSeconds = 0.0;
     int64_t heapBytes = 0;
 };
@@ -61,30 +58,29 @@ int64_t SettledHeapBytes()
     return HeapBytesInUse();
 }
 
+/// The layouts in which a conversion hands the recording over and takes the result back.
+TPlaybackOptions Layouts(const TWav& recording)
+{
+    const TSampleLayout stereo = recording.encoding == WavEncoding::Pcm16 ? Layout::ShortStereo : Layout::FloatStereo;
+    return {recording.audio.channels == 2 ? stereo : stereo & ~Layout::StereoBit, stereo, kBlockFrames};
+}
+
 class CBench
 {
 public:
-    CBench() { m_source.looped = true; }
+    explicit CBench(TWav recording) : m_layouts(Layouts(recording)), m_source(std::move(recording.audio)) {}
 
+    /// One pass over the whole recording, each block timed as a conversion times it.
     TMeasurement Measure(const TAlgorithm& algorithm, const TScenario& scenario)
-    {
-        TMeasurement measurement;
-        for (int run = 0; run < kRuns; ++run)
-            Run(algorithm, scenario, measurement);
-        return measurement;
-    }
-
-private:
-    void Run(const TAlgorithm& algorithm, const TScenario& scenario, TMeasurement& measurement)
     {
         const CTimeChain chain(m_module, m_host, algorithm);
         chain.Set(scenario.parameter, scenario.value);
         m_source.position = 0;
-        measurement.inputSeconds = 0.0;
 
+        TMeasurement measurement;
         const int64_t heapBefore = SettledHeapBytes();
-        CPlayback playback(chain.Chain(), m_source, {.blockFrames = kBlockFrames});
-        for (int block = 0; block < kBlockCount; ++block)
+        CPlayback playback(chain.Chain(), m_source, m_layouts);
+        for (int block = 0; measurement.inputSeconds < m_source.audio.Seconds(); ++block)
         {
             if (scenario.swept)
                 Sweep(chain, block);
@@ -93,15 +89,18 @@ private:
 
             const double tempo = chain.Active().GetParameterValueByID(ParameterId::Tempo);
             measurement.inputSeconds += tempo * kBlockFrames / m_source.audio.sampleRate;
-            measurement.blockSeconds[block] = std::min(measurement.blockSeconds[block], playback.LastBlockSeconds());
+            measurement.blockSeconds.push_back(playback.LastBlockSeconds());
         }
         measurement.heapBytes = SettledHeapBytes() - heapBefore;
+        return measurement;
     }
 
+private:
     CStandInHost m_host;
     CModule m_module;
-    CSource m_source{MakeMusic(kMusicSeconds)};
-    std::vector<uint8_t> m_block = std::vector<uint8_t>(kBlockFrames * Layout::FrameBytes(Layout::FloatStereo));
+    TPlaybackOptions m_layouts;
+    CSource m_source;
+    std::vector<uint8_t> m_block = std::vector<uint8_t>(kBlockFrames * Layout::FrameBytes(m_layouts.output));
 };
 
 /// Of the blocks after the first.
@@ -109,7 +108,7 @@ double Percentile(std::vector<double> blockSeconds, double share)
 {
     const auto later = std::span(blockSeconds).subspan(1);
     std::ranges::sort(later);
-    return later[static_cast<size_t>(share * static_cast<double>(later.size()))];
+    return later.empty() ? 0.0 : later[static_cast<size_t>(share * static_cast<double>(later.size()))];
 }
 
 std::string Row(std::string algorithm, const char* scenario, const TMeasurement& measurement)
@@ -120,16 +119,27 @@ std::string Row(std::string algorithm, const char* scenario, const TMeasurement&
                   1000 * blocks.front(), 1000 * Percentile(blocks, 0.999),
                   static_cast<double>(measurement.heapBytes) / 1e6);
 }
+
+std::string Heading(const std::string& name, const TWav& recording)
+{
+    const TAudio& audio = recording.audio;
+    return Format("%s: %.1f s of %s %s at %.1f kHz, in blocks of %d frames\n", name.c_str(), audio.Seconds(),
+                  audio.channels == 2 ? "stereo" : "mono",
+                  recording.encoding == WavEncoding::Pcm16 ? "16-bit" : "float", audio.sampleRate / 1000.0,
+                  kBlockFrames) +
+           "One pass each. Times real time are seconds of input for each second in the module, with its pulls from the "
+           "source,\nas a conversion counts them. Memory is what the module holds at the end of the pass.\n\n";
+}
 } // namespace
 
-void Bench(std::ostream& output)
+void Bench(const std::string& inputFile, std::ostream& output)
 {
-    CBench bench;
-    output << Format("Stereo float at 44.1 kHz, %d blocks of %d frames (%.1f ms each), best of %d runs\n\n",
-                     kBlockCount, kBlockFrames, 1000.0 * kBlockFrames / TAudio().sampleRate, kRuns)
+    TWav recording = inputFile.empty() ? TWav{MakeMusic(kMusicSeconds), WavEncoding::Float} : ReadWav(inputFile);
+    output << Heading(inputFile.empty() ? "Generated music" : inputFile, recording)
            << Format("%-20s %-10s %15s %13s %13s %9s\n", "algorithm", "setting", "times real time", "first block",
                      "99.9 % block", "memory");
 
+    CBench bench(std::move(recording));
     for (const TAlgorithm& algorithm : kAlgorithms)
         for (const TScenario& scenario : kScenarios)
             output << Row(std::string(algorithm.name), scenario.name, bench.Measure(algorithm, scenario)) << std::flush;

@@ -90,8 +90,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     AddTask(app, options, Task::Analyse, "--analyse", "Print the pitch of IN as CSV: seconds,hertz,amplitude,voiced")
         ->needs("IN")
         ->excludes("OUT");
-    AddTask(app, options, Task::Bench, "--bench", "Measure the speed and the memory of every algorithm")
-        ->excludes("IN");
+    AddTask(app, options, Task::Bench, "--bench", "Measure every algorithm's speed and memory in one pass over IN")
+        ->excludes("OUT");
     CLI::Option* editor = AddTask(app, options, Task::Editor, "--editor", "Show the editor panel")->excludes("IN");
     app.add_option("--screenshot", options.screenshotFile, "Save the panel's picture instead of waiting for the user")
         ->type_name("FILE.bmp")

@@ -20,7 +20,7 @@ void Run(const TOptions& options, std::ostream& output, std::ostream& errors)
     case Task::Analyse:
         return Analyse(options.inputFile, output);
     case Task::Bench:
-        return Bench(output);
+        return Bench(options.inputFile, output);
     case Task::Editor:
         return ShowEditor(options, output);
     }

@@ -5,6 +5,7 @@
 #include "host/Music.h"
 #include "host/Program/Files.h"
 #include "host/Program/Wav.h"
+#include "host/TimeChain.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,26 @@ TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
     EXPECT_TRUE(table.starts_with("seconds,hertz,amplitude,voiced\n0.00000,0.00,")) << table;
     EXPECT_NE(table.find(",210.00,0.4999,1\n"), std::string::npos) << table;
     EXPECT_EQ(table.find("\n1."), std::string::npos) << table;
+}
+
+TEST_F(Program, BenchesEveryAlgorithmInOnePassOverTheRecording)
+{
+    WriteWav(in, {MakeMusic(0.5), WavEncoding::Pcm16});
+    ASSERT_EQ(RunProgram({"--bench", in}, output, errors), 0) << errors.str();
+
+    std::istringstream lines(output.str());
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, in + ": 0.5 s of stereo 16-bit at 44.1 kHz, in blocks of 512 frames");
+    size_t rows = 0;
+    while (std::getline(lines, line))
+        if (line.ends_with(" MB"))
+        {
+            // The speed follows the columns of the algorithm and the setting, 20 and 10 wide.
+            EXPECT_GT(std::stod(line.substr(32, 15)), 1) << line;
+            ++rows;
+        }
+    EXPECT_EQ(rows, 3 * std::size(kAlgorithms));
 }
 
 TEST_F(Program, RefusesBadFilesInOneLine)
