@@ -90,7 +90,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     AddTask(app, options, Task::Analyse, "--analyse", "Print the pitch of IN as CSV: seconds,hertz,amplitude,voiced")
         ->needs("IN")
         ->excludes("OUT");
-    AddTask(app, options, Task::Bench, "--bench", "Measure every algorithm's speed and memory in one pass over IN")
+    AddTask(app, options, Task::Bench, "--bench", "Time every algorithm in one pass over IN, or over generated music")
         ->excludes("OUT");
     CLI::Option* editor = AddTask(app, options, Task::Editor, "--editor", "Show the editor panel")->excludes("IN");
     app.add_option("--screenshot", options.screenshotFile, "Save the panel's picture instead of waiting for the user")
