@@ -18,22 +18,21 @@ void Require(int status, const char* step)
 }
 } // namespace
 
-CPlayback::CPlayback(IAudioEffect& effect, CSource& source, const TPlaybackOptions& options)
+CPlayback::CPlayback(IAudioEffect& effect, const TPulledSource& source, const TPlaybackOptions& options)
     : m_effect(effect), m_source(source), m_options(options)
 {
     const int blockBytes = options.blockFrames * Layout::FrameBytes(options.output);
-    TAudioFormat format = MakeFormat(*effect.GetHost(), source.audio.sampleRate, blockBytes);
+    TAudioFormat format = MakeFormat(*effect.GetHost(), source.sampleRate, blockBytes);
     Require(effect.GlobalPlayStart(&format), "starting play");
 }
 
 int CPlayback::Calculate(std::span<uint8_t> block)
 {
-    const TFillSource source = m_source.Descriptor();
     const int bytes = static_cast<int>(block.size());
 
     const auto start = std::chrono::steady_clock::now();
-    const int status = m_effect.CalcFromSource(block.data(), bytes, &source, m_frame, m_options.input, m_options.output,
-                                               CSource::Fill);
+    const int status = m_effect.CalcFromSource(block.data(), bytes, &m_source.descriptor, m_frame, m_options.input,
+                                               m_options.output, m_source.fill);
     m_lastBlockSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     m_frame += bytes / Layout::FrameBytes(m_options.output);
@@ -66,6 +65,6 @@ TAudio CPlayback::Render(int64_t frames, int blockFrames)
 
 TAudio CPlayback::EmptyOutput() const
 {
-    return {{}, Layout::IsStereo(m_options.output) ? 2 : 1, m_source.audio.sampleRate};
+    return {{}, Layout::IsStereo(m_options.output) ? 2 : 1, m_source.sampleRate};
 }
 } // namespace host

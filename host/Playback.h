@@ -15,12 +15,24 @@ struct TPlaybackOptions
     int blockFrames = 512; ///< The block length that the effect is told; 0 for unknown.
 };
 
+/// What a playback pulls from: a source's descriptor, the callback to install it with, and its sample rate.
+struct TPulledSource
+{
+    TFillSource descriptor;
+    FillCallback fill;
+    int sampleRate;
+};
+
 /// An effect or a chain that plays a source: global play from construction to destruction.
 class CPlayback
 {
 public:
     /// Throws when the effect does not start.
-    CPlayback(IAudioEffect& effect, CSource& source, const TPlaybackOptions& options = {});
+    CPlayback(IAudioEffect& effect, const TPulledSource& source, const TPlaybackOptions& options = {});
+    CPlayback(IAudioEffect& effect, CSource& source, const TPlaybackOptions& options = {})
+        : CPlayback(effect, {source.Descriptor(), CSource::Fill, source.audio.sampleRate}, options)
+    {
+    }
     CPlayback(const CPlayback&) = delete;
     CPlayback& operator=(const CPlayback&) = delete;
     ~CPlayback() { m_effect.GlobalPlayStop(); }
@@ -42,7 +54,7 @@ public:
 
 private:
     IAudioEffect& m_effect;
-    CSource& m_source;
+    TPulledSource m_source;
     TPlaybackOptions m_options;
     std::vector<uint8_t> m_block;
     int64_t m_frame = 0;

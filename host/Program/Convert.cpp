@@ -1,6 +1,5 @@
 #include "host/Program/Convert.h"
 
-#include "host/Effect.h"
 #include "host/Music.h"
 #include "host/Playback.h"
 #include "host/Program/FileSource.h"
@@ -11,7 +10,6 @@
 #include "host/StandInHost.h"
 #include "host/TimeChain.h"
 
-#include <chrono>
 #include <ostream>
 #include <stdexcept>
 #include <utility>
@@ -57,25 +55,6 @@ struct TRendering
     int64_t frames = 0;
     double moduleSeconds = 0.0;
     double slowestBlockSeconds = 0.0;
-};
-
-/// Global play of the chain, from construction to destruction.
-class CPlay
-{
-public:
-    /// Throws when the chain does not start.
-    CPlay(IAudioEffect& chain, int sampleRate, int blockBytes) : m_chain(chain)
-    {
-        TAudioFormat format = MakeFormat(*chain.GetHost(), sampleRate, blockBytes);
-        if (const int status = chain.GlobalPlayStart(&format); status < 0)
-            throw std::runtime_error(Format("starting play failed with status %d", status));
-    }
-    CPlay(const CPlay&) = delete;
-    CPlay& operator=(const CPlay&) = delete;
-    ~CPlay() { m_chain.GlobalPlayStop(); }
-
-private:
-    IAudioEffect& m_chain;
 };
 
 void SetWithinRange(const CTimeChain& chain, int id, float value)
@@ -143,9 +122,7 @@ void WriteBlock(CWavWriter& writer, std::span<const uint8_t> block)
 TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, int64_t frames,
                   const TPlaybackOptions& layouts, CProgress progress)
 {
-    const int frameBytes = Layout::FrameBytes(layouts.output);
-    const CPlay play(chain, writer.Shape().sampleRate, layouts.blockFrames * frameBytes);
-    const TFillSource descriptor = source.Descriptor();
+    CPlayback playback(chain, {source.Descriptor(), CFileSource::Fill, writer.Shape().sampleRate}, layouts);
     std::vector<uint8_t> block;
 
     TRendering rendering;
@@ -155,14 +132,11 @@ TRendering Render(IAudioEffect& chain, CFileSource& source, CWavWriter& writer, 
             throw std::runtime_error("interrupted, so the output was not written");
         progress.Show(rendering.frames, frames);
         block.resize(static_cast<size_t>(std::min<int64_t>(layouts.blockFrames, frames - rendering.frames)) *
-                     frameBytes);
+                     Layout::FrameBytes(layouts.output));
 
         source.Prepare();
-        const auto start = std::chrono::steady_clock::now();
-        const int status = chain.CalcFromSource(block.data(), static_cast<int>(block.size()), &descriptor,
-                                                rendering.frames, layouts.input, layouts.output, CFileSource::Fill);
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() - source.TakeFillSeconds();
+        const int status = playback.Calculate(block);
+        const double seconds = playback.LastBlockSeconds() - source.TakeFillSeconds();
         if (status < 0)
             throw std::runtime_error(Format("calculating a block failed with status %d", status));
 
