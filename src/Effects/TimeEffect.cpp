@@ -4,9 +4,9 @@
 #include "Base/HostControls.h"
 #include "Base/Samples.h"
 #include "TempoPitch/Engine/InputRing.h"
-#include "TempoPitch/Engine/StretchEngine.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 
 namespace
@@ -14,7 +14,6 @@ namespace
 constexpr int kStereo = 2;
 constexpr int kTimeEffectHostMode = 4;
 constexpr int kFadeFrames = CStretchEngine::kHandOverFrames;
-static_assert(std::is_same_v<TEngineTail, CStretchEngine::TTail>);
 
 /// Converted with the largest pieces that the stack takes comfortably.
 constexpr int kConversionFrames = 1024;

@@ -1,15 +1,15 @@
 #pragma once
 
 #include "AudioEffects/Core/AudioEffect.h"
+#include "TempoPitch/Engine/StretchEngine.h"
 
 #include <TempoPitch/TimeParameters.h>
 
-#include <array>
 #include <optional>
 
 /// What the engine would have played next when an effect goes on without it: stereo frames on the scale of 1, for the
 /// path that takes over to fade in from.
-using TEngineTail = std::array<float, 400>;
+using TEngineTail = CStretchEngine::TTail;
 
 /// Crossfades the start of a stereo block of 16-bit or float samples from the tail.
 void FadeFromTail(std::span<uint8_t> block, bool shortSamples, const TEngineTail& tail);
