@@ -295,8 +295,12 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const auto [chosen, other, resamples] = GetSelection();
     // Without hidden flags, only the switches tell which member is in force. A notice that repeats the selection
     // finds them as it says; the other member's factor and switches are stale then, and would silence the chosen one.
+    // The specialists follow the tempo-pitch member all the same.
     if (g_hidesInactive.IsNo() && IsOn(chosen) && !IsOn(other))
+    {
+        SyncSubEffects();
         return;
+    }
 
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen)))

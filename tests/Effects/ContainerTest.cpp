@@ -185,6 +185,20 @@ TEST_F(Container, ChoosingWhatIsChosenChangesNothing)
         EXPECT_EQ(play(algorithm, true), play(algorithm, false)) << algorithm;
 }
 
+TEST_F(Container, ARepeatedSelectionStillBringsTheSpecialistsInStep)
+{
+    InstallSiblings();
+    IAudioEffect& container = Build("universal-hq", 1.0f);
+    IAudioEffect& specialist = Member(EffectId::UniversalHq);
+    for (const int id : {ParameterId::ByAutoPatcher, ParameterId::PatchedMarkers})
+    {
+        Member(EffectId::TempoPitch).SetParameterValueByID(id, 1.0f, /*notify*/ false);
+        EXPECT_EQ(container.Command(1, nullptr), AE_OK);
+        EXPECT_EQ(specialist.GetParameterValueByID(id), 1.0) << "parameter " << id;
+        EXPECT_TRUE(Member(EffectId::TempoPitch).IsEnabled());
+    }
+}
+
 TEST_F(Container, ComesBackFromItsSettingsBlockOnTheMemberThatWasOn)
 {
     struct TCase

@@ -15,7 +15,8 @@ public:
     CSpecialist(TEffectID id, const TAudioFormat* format) : CAudioEffect(Switch::Off, EffectFlag::CalcAsynch, format)
     {
         m_effectId = id;
-        for (const int parameter : {ParameterId::Tempo, ParameterId::Pitch, ParameterId::Algorithm})
+        for (const int parameter : {ParameterId::Tempo, ParameterId::Pitch, ParameterId::Algorithm,
+                                    ParameterId::ByAutoPatcher, ParameterId::PatchedMarkers})
             AddParameter({parameter, "", -40.0f, 40.0f, 0.0f});
     }
 
