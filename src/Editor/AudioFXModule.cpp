@@ -80,10 +80,15 @@ void CAudioFXModule::CreateGUI(IAudioEffect** effect, HWND parent, const BITMAPI
 
     m_compound = (*effect)->GetEffectType() == EffectType::Wrapper;
     std::unique_ptr<CWnd> replaced;
+    bool built = false;
     try
     {
         if (SafeHandle(m_hostWindow.get()) != parent)
+        {
+            // So that keeping the window that is given up cannot fail.
+            m_controlsWindows.reserve(m_controlsWindows.size() + 1);
             replaced = std::exchange(m_hostWindow, CWnd::FromHandle(parent));
+        }
         m_hostImages[0].CreateFromMemory(info1, bits1);
         m_hostImages[1].CreateFromMemory(info2, bits2);
 
@@ -91,21 +96,23 @@ void CAudioFXModule::CreateGUI(IAudioEffect** effect, HWND parent, const BITMAPI
         int out2 = 0;
         SetSkinFolderOverride(m_skinFolder.c_str());
         Create(effect, m_hostWindow.get(), &m_hostImages[0], &m_hostImages[1], &out1, &out2, ids);
+        built = true;
     }
     catch (const std::bad_alloc&)
     {
-        // The panel makes do with the controls that it has.
+        // The panel makes do with the controls that it has, wherever they are.
     }
     ClearSkinFolderOverride();
-    KeepControlsWindow(std::move(replaced));
+    KeepControlsWindow(std::move(replaced), built);
 }
 
-void CAudioFXModule::KeepControlsWindow(std::unique_ptr<CWnd> replaced)
+void CAudioFXModule::KeepControlsWindow(std::unique_ptr<CWnd> replaced, bool built)
 {
-    if (m_parent == m_hostWindow.get())
-        m_controlsWindow.reset();
-    else if (replaced && replaced.get() == m_parent)
-        m_controlsWindow = std::move(replaced);
+    // A build that stopped half way leaves controls in the windows before, and may have moved `m_parent` already.
+    if (built && m_parent == m_hostWindow.get())
+        m_controlsWindows.clear();
+    else if (replaced && (!built || replaced.get() == m_parent))
+        m_controlsWindows.push_back(std::move(replaced));
 }
 
 void CAudioFXModule::Create(IAudioEffect** effect, CWnd* parent, CDIB* image1, CDIB* image2, int* out1, int* out2,

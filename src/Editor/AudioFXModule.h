@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 class CDualRingCtrl;
 
@@ -157,9 +158,9 @@ private:
     /// The host's object access, when it knows where the effect of that index is.
     IHostObjectAccess* GetServiceFor(int index);
     bool SwitchEffect(bool on);
-    /// Keeps the window that the controls were built in for as long as they are not built anew, since they send to
-    /// it. `replaced` is the host's window that `CreateGUI` has just given up.
-    void KeepControlsWindow(std::unique_ptr<CWnd> replaced);
+    /// Keeps each window that controls were built in for as long as they are not all built anew, since they send to
+    /// it. `replaced` is the host's window that `CreateGUI` has just given up; `built` says whether `Create` finished.
+    void KeepControlsWindow(std::unique_ptr<CWnd> replaced, bool built);
 
     IAudioEffectHost* m_host = nullptr;
     bool m_compound = false; ///< The host handed over a wrapper.
@@ -168,7 +169,8 @@ private:
     CRect m_hitRect;
     // What `CreateGUI` makes of the host's window and pictures.
     std::unique_ptr<CWnd> m_hostWindow;
-    std::unique_ptr<CWnd> m_controlsWindow; ///< An earlier window of the host's, while the controls are still in it.
+    /// Earlier windows of the host's, while controls are still in them.
+    std::vector<std::unique_ptr<CWnd>> m_controlsWindows;
     std::array<CDIB, 2> m_hostImages{CDIB(nullptr), CDIB(nullptr)};
 
     std::array<unsigned, 2> m_notifyMessages{WM_FXMODULE_STATE_CHANGED, WM_FXMODULE_SWAP_EFFECT};

@@ -19,6 +19,9 @@ constexpr size_t kRegionBytes = size_t{256} << 20;
 std::atomic<bool> g_guarding = false;
 std::atomic<char*> g_region = nullptr;
 std::atomic<size_t> g_regionUsed = 0;
+/// Allocations to go before the one that fails; 0 when none is to fail.
+std::atomic<int> g_untilFailure = 0;
+std::atomic<bool> g_failed = false;
 
 bool IsGuarded(const void* block)
 {
@@ -52,6 +55,17 @@ void FreeGuarded(void* block)
 
 void* Allocate(size_t bytes)
 {
+    for (int until = g_untilFailure; until > 0;)
+    {
+        if (!g_untilFailure.compare_exchange_weak(until, until - 1))
+            continue;
+        if (until == 1)
+        {
+            g_failed = true;
+            throw std::bad_alloc();
+        }
+        break;
+    }
     if (g_guarding)
     {
         if (void* block = AllocateGuarded(bytes))
@@ -81,6 +95,22 @@ CGuardedHeap::CGuardedHeap()
 CGuardedHeap::~CGuardedHeap()
 {
     g_guarding = false;
+}
+
+CFailingAllocation::CFailingAllocation(int number)
+{
+    g_failed = false;
+    g_untilFailure = number;
+}
+
+CFailingAllocation::~CFailingAllocation()
+{
+    g_untilFailure = 0;
+}
+
+bool CFailingAllocation::HasFailed() const
+{
+    return g_failed;
 }
 
 void* operator new(size_t bytes)

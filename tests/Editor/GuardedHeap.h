@@ -12,3 +12,17 @@ public:
     CGuardedHeap& operator=(const CGuardedHeap&) = delete;
     ~CGuardedHeap();
 };
+
+/// While one lives, the allocation of the test program's that comes `number`th after its construction fails with
+/// `std::bad_alloc`.
+class CFailingAllocation
+{
+public:
+    explicit CFailingAllocation(int number);
+    CFailingAllocation(const CFailingAllocation&) = delete;
+    CFailingAllocation& operator=(const CFailingAllocation&) = delete;
+    ~CFailingAllocation();
+
+    /// Whether that allocation came.
+    bool HasFailed() const;
+};

@@ -329,6 +329,55 @@ TEST_F(Panel, KnobsStillReachTheWindowTheyWereBuiltInWhenTheHostGivesAnotherInVa
     EXPECT_TRUE(GetDlgItem(second, TempoKnob));
 }
 
+TEST_F(Panel, KnobsReachTheWindowThatTheyWereLeftInWhenARebuildRunsOutOfMemory)
+{
+    const std::string skin = host::ProgramFolder() + "Bitmaps\\";
+    const host::CPicture off = host::CPicture::Load(skin + "FXRack_off.bmp");
+    const host::CPicture on = host::CPicture::Load(skin + "FXRack_on.bmp");
+    const auto build = [&](IAudioFXModule& panel, HWND parent) {
+        IAudioEffect* effect = &chain.Container();
+        TAudioFXModuleIds ids = kBases;
+        panel.CreateGUI(&effect, parent, off.Info(), off.Bits(), on.Info(), on.Bits(), &ids);
+    };
+
+    // Each round lets the rebuild in the second window run out of memory one allocation later, until it has enough.
+    int failing = 1;
+    for (bool failed = true; failed && failing < 100; ++failing)
+    {
+        SCOPED_TRACE(failing);
+        CKnobListener first;
+        CKnobListener second;
+        std::unique_ptr<IAudioFXModule, TPanelDeleter> panel;
+        {
+            const CGuardedHeap guarded;
+            panel.reset(CreateTempoPitchModule());
+            panel->Init(&chain.Container(), 0, 0, off.Width(), 270, 0, 0, skin.c_str(), nullptr,
+                        host::CObjectAccess::kObjectId, host::CObjectAccess::kEffectIndex, -1);
+            build(*panel, first);
+        }
+        {
+            const CFailingAllocation failure(failing);
+            build(*panel, second);
+            failed = failure.HasFailed();
+        }
+
+        // A knob that the rebuild did not reach still reaches the window that it was built in. One that the rebuild
+        // did not finish may not work; the others must.
+        for (const int id : {TempoKnob, PitchKnob})
+        {
+            const HWND knob = GetDlgItem(first, id);
+            if (!knob)
+                continue;
+            const int before = first.knobMessages;
+            SendMessageA(knob, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(kKnobCentre, 80));
+            SendMessageA(knob, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(kKnobCentre, 20));
+            SendMessageA(knob, WM_LBUTTONUP, 0, MAKELPARAM(kKnobCentre, 20));
+            EXPECT_GT(first.knobMessages, before) << "knob " << id;
+        }
+    }
+    EXPECT_GT(failing, 3) << "allocations that the rebuild makes";
+}
+
 TEST_F(PanelSlow, LeaksNothingInAHundredOpenings)
 {
     const int objectsBefore = CountGdiObjects();
