@@ -122,7 +122,11 @@ TEST_F(DamagedSettingsSlow, Riff)
     CStoredEffect withBuffer{0};
     withBuffer.AddBuffer(Noise(40));
     withBuffer.userData = {1, 2, 3};
-    Run(Save(withBuffer), [&](const std::string& record) { LoadInto(withBuffer, record); });
+    Run(Save(withBuffer), [&](const std::string& record) {
+        LoadInto(withBuffer, record);
+        // The fixture's own list of notices is not the module's memory.
+        withBuffer.announced.clear();
+    });
 
     const host::TEffectPtr chain = Create(EffectId::Chain);
     chain->AddEffect(CreatePlayingContainer().release());
@@ -146,6 +150,7 @@ TEST_F(DamagedSettingsSlow, Ini)
     Run(ReadWholeFile(valid), [&](const std::string& text) {
         const std::string file = folder.Write("damaged.ini", text);
         withBuffer.LoadIniSettings(file.c_str(), 0, 0);
+        withBuffer.announced.clear();
         EXPECT_TRUE(withBuffer.Buffer() == Noise(100) || withBuffer.Buffer() == std::string(100, '\0'));
         effect->LoadIniSettings(file.c_str(), 0, 0);
         ExpectFiniteBlock(*effect);
