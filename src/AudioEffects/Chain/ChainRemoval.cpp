@@ -139,7 +139,10 @@ void CAudioEffChain::Unpark(IAudioEffect& effect)
     if (!m_members.TakeFromGraveyard(&effect))
         return;
 
+    // A block that ran through it while it was parked closed it, and only a parked effect may be released closed.
     effect.ClearStateFlags(StateFlag::Parked);
+    if (effect.GetState() == EffectState::Closed)
+        effect.SetState(EffectState::Opened);
     if (IsHeldWhileParked(effect))
         effect.Release();
 }
@@ -149,15 +152,9 @@ bool CAudioEffChain::IsUnused(IAudioEffect& member)
     return member.GetRefCount() <= (IsHeldWhileParked(member) ? 1 : 0);
 }
 
+// A forced release frees a parked member also when a block that ran through it while it was parked closed it. For one
+// of another module, the reference that the chain kept is the last.
 bool CAudioEffChain::DeleteParked(IAudioEffect& member)
 {
-    if (!IsHeldWhileParked(member))
-        return member.Release(/*force*/ true) >= 0;
-
-    // Its own release frees it once it is no longer parked.
-    member.ClearStateFlags(StateFlag::Parked);
-    if (member.Release() >= 0)
-        return true;
-    member.SetStateFlags(StateFlag::Parked);
-    return false;
+    return member.Release(/*force*/ true) >= 0;
 }
