@@ -252,8 +252,10 @@ TEST_F(Container, LeavesASwitchThatARunningBlockWouldHoldUpToTheNextBlock)
     released.set_value();
     audio.join();
 
+    // The block is held until the switch returns, so a switch that waited for it would wait out the stream's claim, a
+    // second by the clock.
     ASSERT_TRUE(blockRuns);
-    EXPECT_LT(waited.count(), 0.1);
+    EXPECT_LT(waited.count(), 0.5) << "seconds that the switch took";
     EXPECT_FALSE(switchedDuringBlock);
     playback.Render(512);
     EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());

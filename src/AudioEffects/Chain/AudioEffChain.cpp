@@ -16,36 +16,53 @@ CEffectRef ReferenceRealEffect(IAudioEffect* effect)
     return CEffectRef(effect->GetEffectType() == EffectType::Virtual ? effect->GetRealEffect() : effect->Duplicate(0));
 }
 
-thread_local const CAudioEffChain::CEdit* CAudioEffChain::CEdit::s_innermost = nullptr;
+thread_local CAudioEffChain::CEditSession* CAudioEffChain::CEditSession::s_innermost = nullptr;
+
+CAudioEffChain::CEditSession* CAudioEffChain::CEditSession::Outermost()
+{
+    CEditSession* session = s_innermost;
+    while (session && session->m_outer)
+        session = session->m_outer;
+    return session;
+}
+
+bool CAudioEffChain::CEditSession::HasWaitedInVain()
+{
+    const CEditSession* outermost = Outermost();
+    return outermost && outermost->m_waitedInVain;
+}
+
+void CAudioEffChain::CEditSession::NoteWaitInVain()
+{
+    if (CEditSession* outermost = Outermost())
+        outermost->m_waitedInVain = true;
+}
 
 CAudioEffChain::CEdit::CEdit(CAudioEffChain& chain, int operation, bool lock)
-    : m_chain(chain), m_outer(s_innermost), m_claim(chain.ClaimStream(Patience(chain, s_innermost)))
+    : m_chain(chain), m_claim(ClaimBetweenBlocks(chain))
 {
     if (lock)
         m_lock.emplace(chain, operation);
-    s_innermost = this;
 }
 
-CAudioEffChain::CEdit::~CEdit()
-{
-    s_innermost = m_outer;
-}
+CAudioEffChain::CEdit::~CEdit() = default;
 
-int CAudioEffChain::CEdit::Patience(const CAudioEffChain& chain, const CEdit* outer)
+CAudioEffect::CStreamClaim CAudioEffChain::CEdit::ClaimBetweenBlocks(CAudioEffChain& chain)
 {
-    for (; outer; outer = outer->m_outer)
-    {
-        // One look is enough to see whether that block has ended since.
-        if (&outer->m_chain == &chain && !outer->IsBetweenBlocks())
-            return 0;
-    }
-    return kEditWaitMilliseconds;
+    // One look is enough to see whether the block that was waited for has ended since.
+    CStreamClaim claim = chain.ClaimStream(CEditSession::HasWaitedInVain() ? 0 : kEditWaitMilliseconds);
+    if (!claim)
+        CEditSession::NoteWaitInVain();
+    return claim;
 }
 
 void CAudioEffChain::CEdit::WindDown(bool global) const
 {
     if (!IsBetweenBlocks())
     {
+        const std::scoped_lock lock(m_chain.m_windDownLock);
+        if (!m_chain.m_pendingWindDown)
+            m_chain.m_sparedFromWindDown.clear();
         m_chain.m_pendingWindDown |= global ? LocalWindDown | GlobalWindDown : LocalWindDown;
         return;
     }

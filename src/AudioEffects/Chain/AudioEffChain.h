@@ -175,9 +175,32 @@ protected:
 
     CMRList<IAudioEffect> m_members;
 
+    /// One call from outside that may edit this chain and the chains inside it. Once an edit in it has waited in vain
+    /// for a running block, the others only look whether it has ended, so that the call waits at most once.
+    class CEditSession
+    {
+    public:
+        CEditSession() : m_outer(s_innermost) { s_innermost = this; }
+        CEditSession(const CEditSession&) = delete;
+        CEditSession& operator=(const CEditSession&) = delete;
+        ~CEditSession() { s_innermost = m_outer; }
+
+        /// Whether this thread's outermost session has waited in vain already.
+        static bool HasWaitedInVain();
+        static void NoteWaitInVain();
+
+    private:
+        static CEditSession* Outermost();
+
+        static thread_local CEditSession* s_innermost;
+
+        CEditSession* m_outer;
+        bool m_waitedInVain = false;
+    };
+
 private:
-    /// A change of the members. While it lives no block begins, unless one was running and did not end in time. An
-    /// edit inside another of the same chain, on the same thread, does not wait again for a block that it gave up on.
+    /// A change of the members. While it lives no block begins, unless one was running and did not end in time. It is
+    /// a session of its own, so the edits inside it do not wait again for a block that it gave up on.
     class CEdit
     {
     public:
@@ -193,13 +216,11 @@ private:
         bool IsBetweenBlocks() const { return m_claim.owns_lock(); }
 
     private:
-        /// How long the edit may wait for the running block to end.
-        static int Patience(const CAudioEffChain& chain, const CEdit* outer);
+        /// Claims the chain's stream, waiting for the running block to end unless the session waited in vain already.
+        static CStreamClaim ClaimBetweenBlocks(CAudioEffChain& chain);
 
-        static thread_local const CEdit* s_innermost; ///< The edit that this thread is making, if any.
-
+        const CEditSession m_session;
         CAudioEffChain& m_chain;
-        const CEdit* m_outer;
         CStreamClaim m_claim;
         std::optional<CEffectLockGuard> m_lock;
     };
@@ -253,6 +274,10 @@ private:
     bool FeedsMembers(bool assumeSource = false) const;
     int StartMemberStreams(uint32_t flags);
 
+    /// Winds down what an edit during the last block could not, for the members that were there at the edit.
+    void ApplyPendingWindDown();
+    /// Keeps a member that comes while a wind-down is queued out of it.
+    void SpareFromWindDown(IAudioEffect& newcomer);
     void MeasureTempo(TCalcInfo& info);
     int CalcMember(IAudioEffect& member, uint8_t* buffer, int bytes, CAEChannelSet* channels);
     void ForceBypass(IAudioEffect& effect);
@@ -266,6 +291,8 @@ private:
 
     CMRList<IAudioEffect> m_lingering;           ///< A reference to each member that left while a block may use it.
     std::atomic<uint32_t> m_pendingWindDown = 0; ///< `WindDownPart` bits.
+    CCriticalSection m_windDownLock;             ///< Guards the pending wind-down together with the members it spares.
+    std::vector<IAudioEffect*> m_sparedFromWindDown;    ///< Members that came after the wind-down was queued.
     std::atomic<IAudioEffect*> m_relayMember = nullptr; ///< The member for whose request markers are being passed on.
     std::vector<CEffectRef> m_forcedBypass;             ///< A stack of the effects bypassed for the running block.
 

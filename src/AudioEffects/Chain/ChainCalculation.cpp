@@ -11,13 +11,8 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     if (const int status = CheckCalcArguments(buffer, bytes, channels); status < 0)
         return status;
 
-    if (const uint32_t windDown = m_pendingWindDown ? m_pendingWindDown.exchange(0) : 0)
-    {
-        for (IAudioEffect* member : m_members.Walk())
-            member->OnLocalPlayStop();
-        if (windDown & GlobalWindDown)
-            OnGlobalPlayStop();
-    }
+    if (m_pendingWindDown)
+        ApplyPendingWindDown();
 
     // The tempo only decides what becomes of the data buffers, and a chain that pulls from its source goes past them.
     if (!IsFormatClass(FormatFlag::Pull) || !m_input.bypassesDataBuffers)
@@ -38,6 +33,37 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
         return status;
     return channels && last ? ConvertChannelSetLayout(channels, bytes, delivered, wanted)
                             : ConvertLayoutInPlace(buffer, bytes, delivered, wanted);
+}
+
+void CAudioEffChain::ApplyPendingWindDown()
+{
+    std::vector<IAudioEffect*> spared;
+    uint32_t windDown = 0;
+    {
+        const std::scoped_lock lock(m_windDownLock);
+        windDown = m_pendingWindDown.exchange(0);
+        spared.swap(m_sparedFromWindDown);
+    }
+    std::vector<IAudioEffect*> concerned = ListMembers();
+    std::erase_if(concerned, [&](IAudioEffect* member) { return std::ranges::find(spared, member) != spared.end(); });
+
+    for (IAudioEffect* member : concerned)
+        member->OnLocalPlayStop();
+    if (!(windDown & GlobalWindDown) || !HasState(StateFlag::GlobalStartDone))
+        return;
+
+    // The chain's own global stop, for the concerned members only; the next block starts them again.
+    DoGlobalPlayStop();
+    for (IAudioEffect* member : concerned)
+        member->OnGlobalPlayStop();
+    ClearStateFlags(StateFlag::GlobalStartDone);
+}
+
+void CAudioEffChain::SpareFromWindDown(IAudioEffect& newcomer)
+{
+    const std::scoped_lock lock(m_windDownLock);
+    if (m_pendingWindDown)
+        m_sparedFromWindDown.push_back(&newcomer);
 }
 
 int CAudioEffChain::DoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels)

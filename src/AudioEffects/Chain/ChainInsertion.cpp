@@ -46,6 +46,8 @@ int CAudioEffChain::InsertEffect(IAudioEffect* effect, IAudioEffect* neighbour, 
         effect->ExtendedCommand(ExtendedCode::Validate);
     if (const int placed = status >= 0 ? Place(std::move(newcomer), place) : status; placed < 0)
         status = placed;
+    else
+        SpareFromWindDown(*effect);
 
     SetStateFlags(StateFlag::Changed);
     return status;

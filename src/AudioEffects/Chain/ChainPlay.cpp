@@ -63,7 +63,11 @@ int CAudioEffChain::GlobalPlayStop()
 
     // What a block was to wind down, the stop does.
     m_relayMember = nullptr;
-    m_pendingWindDown = 0;
+    {
+        const std::scoped_lock lock(m_windDownLock);
+        m_pendingWindDown = 0;
+        m_sparedFromWindDown.clear();
+    }
     const int membersStatus = StopMembers(m_members, StateFlag::GlobalPlaying, &IAudioEffect::GlobalPlayStop);
     const int ownStatus = CAudioEffect::GlobalPlayStop();
     const int status = membersStatus < 0 ? membersStatus : ownStatus;

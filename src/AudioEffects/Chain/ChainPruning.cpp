@@ -71,6 +71,7 @@ bool IsInactive(IAudioEffect& member, bool convertersOnly)
 
 int CAudioEffChain::PruneEffects(const TEffectID* ids, int count)
 {
+    const CEditSession session;
     const std::vector<TEffectID> wanted =
         ids && count != 0 ? std::vector(ids, ids + std::max(count, 0)) : CopyOrderTable();
     if (wanted.empty())
@@ -84,6 +85,7 @@ int CAudioEffChain::PruneEffects(const TEffectID* ids, int count)
 
 int CAudioEffChain::PruneInactiveEffects(bool convertersOnly)
 {
+    const CEditSession session;
     std::vector<IAudioEffect*> leaving = ListMembers();
     std::erase_if(leaving, [&](IAudioEffect* member) { return !IsInactive(*member, convertersOnly); });
     DiscardMembers(leaving);

@@ -77,6 +77,9 @@ int CAudioEffChain::RemoveAllEffects(bool keepTimeEffects)
 
 void CAudioEffChain::DiscardMembers(std::span<IAudioEffect* const> members)
 {
+    if (members.empty())
+        return;
+
     const CEdit edit(*this, LockOperation::RemoveMember);
     for (IAudioEffect* member : members)
     {

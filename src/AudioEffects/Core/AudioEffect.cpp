@@ -11,6 +11,7 @@
 
 #include <TempoPitch/IAudioEffectHost.h>
 
+#include <chrono>
 #include <cstring>
 
 namespace
@@ -216,11 +217,13 @@ void CAudioEffect::EndEffectIteration()
     Unlock(LockOperation::EndIteration);
 }
 
-// The wait is bounded because the caller may hold a lock that the calculation is about to ask for.
+// The wait is bounded because the caller may hold a lock that the calculation is about to ask for. It is bounded by
+// the clock, since a busy machine makes each sleep last much longer than asked.
 CAudioEffect::CStreamClaim CAudioEffect::ClaimStream(int milliseconds)
 {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     CStreamClaim claim(m_streamLock, std::defer_lock);
-    while (!claim.try_lock() && milliseconds-- > 0)
+    while (!claim.try_lock() && std::chrono::steady_clock::now() < deadline)
         Sleep(1);
 
     // The lock nests, so it is also granted from inside this thread's own calculation.

@@ -18,6 +18,11 @@ public:
     {
         SetHost(&host);
     }
+    ~CProbe() override
+    {
+        if (deleted)
+            *deleted = true;
+    }
 
     std::function<void()> beforePull = [] {};
     std::function<void(CAEChannelSet*)> afterPull = [](CAEChannelSet*) {};
@@ -25,6 +30,7 @@ public:
     int localStartStatus = AE_OK;
     int globalStarts = 0;
     int globalStops = 0;
+    bool* deleted = nullptr;
 
     int AE_CALL LocalPlayStart(uint32_t flags) override
     {
@@ -239,21 +245,81 @@ TEST_F(ChainPlay, MembersThatOutliveTheRemovalOfAllStartAfreshAlsoWhenItCameInAB
         playback.Render(512);
         if (!inBlock)
             chain->RemoveAllEffects(true);
+
+        // One that comes after the removal has nothing to wind down.
+        const CProbe& newcomer = AddProbe();
         playback.Render(512);
         EXPECT_EQ(kept.globalStops, 1) << inBlock;
         EXPECT_EQ(kept.globalStarts, 2) << inBlock;
-        ASSERT_EQ(chain->GetEffectCount(), 1);
+        EXPECT_EQ(newcomer.globalStops, 0) << inBlock;
+        EXPECT_EQ(newcomer.globalStarts, 1) << inBlock;
+        ASSERT_EQ(chain->GetEffectCount(), 2);
+    }
+}
+
+TEST_F(ChainPlay, MembersThatABlockClosedWhileTheyWereParkedAreFreed)
+{
+    // One that nobody holds goes when play stops; one that is held goes with its holder's release.
+    for (const bool held : {false, true})
+    {
+        chain = Create(EffectId::Chain);
+        bool deleted = false;
+        CProbe& probe = AddProbe();
+        probe.deleted = &deleted;
+        host::TEffectPtr holder;
+        bool leaving = true;
+        probe.beforePull = [&] {
+            if (!std::exchange(leaving, false))
+                return;
+            if (held)
+            {
+                holder.reset(probe.Duplicate(0));
+                chain->ReplaceEffectByID(&probe, EffectId::Placeholder, true, /*defer*/ true);
+            }
+            else
+            {
+                chain->RemoveEffect(&probe, true);
+            }
+        };
+
+        host::CPlayback(*chain, source).Render(512);
+        EXPECT_EQ(deleted, !held) << (held ? "held" : "not held");
+        EXPECT_EQ(chain->GetPendingDeleteCount(), held ? 1 : 0) << (held ? "held" : "not held");
+        chain.reset();
+        EXPECT_EQ(deleted, !held) << (held ? "held" : "not held");
+        if (holder)
+        {
+            EXPECT_EQ(holder.release()->Release(), 0);
+        }
+        EXPECT_TRUE(deleted) << (held ? "held" : "not held");
     }
 }
 
 TEST_F(ChainPlay, AnEditThatMeetsALongBlockWaitsForItOnce)
 {
-    const std::function<void()> edits[] = {
-        [&] { chain->RemoveAllEffects(false); },
-        [&] { chain->PruneEffects(&EffectId::Resample, 1); },
-    };
-    for (const auto& edit : edits)
+    // A block holds the chain and every chain inside it until the edit is over. The edit waits for it 0.1 s by the
+    // clock. Once more for each nested chain would be 0.9 s; an edit with nothing to remove waits not at all.
+    constexpr int kNestedChains = 8;
+    constexpr double kBoundSeconds = 0.5;
+    struct TCase
     {
+        const char* edit;
+        std::function<void()> run;
+        int membersLeft;
+        int nestedMembersLeft;
+    } const cases[] = {
+        {"removing all", [&] { chain->RemoveAllEffects(false); }, 0, 0},
+        {"pruning by ID", [&] { chain->PruneEffects(&EffectId::Resample, 1); }, kNestedChains, 2},
+        {"pruning the inactive twice",
+         [&] {
+             chain->PruneInactiveEffects(false);
+             chain->PruneInactiveEffects(false);
+         },
+         1 + kNestedChains, 1},
+    };
+    for (const TCase& edit : cases)
+    {
+        SCOPED_TRACE(edit.edit);
         chain = Create(EffectId::Chain);
         std::atomic<bool> blockRuns = false;
         std::atomic<bool> blockMayEnd = false;
@@ -262,8 +328,13 @@ TEST_F(ChainPlay, AnEditThatMeetsALongBlockWaitsForItOnce)
             for (int round = 0; round < 5000 && !blockMayEnd; ++round)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
         };
-        for (int i = 1; i < 8; ++i)
-            AddProbe();
+        for (int i = 0; i < kNestedChains; ++i)
+        {
+            IAudioEffect* nested = Add(EffectId::Chain);
+            nested->InsertEffectByID(EffectId::Resample, nullptr, true, nullptr, false);
+            nested->GetEffectAt(0)->SetEnabled(true);
+            nested->InsertEffectByID(EffectId::Resample, nullptr, true, nullptr, false);
+        }
 
         host::CPlayback playback(*chain, source);
         std::jthread block([&] { playback.Render(512); });
@@ -271,14 +342,15 @@ TEST_F(ChainPlay, AnEditThatMeetsALongBlockWaitsForItOnce)
             std::this_thread::yield();
 
         const auto start = std::chrono::steady_clock::now();
-        edit();
+        edit.run();
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         blockMayEnd = true;
         block.join();
 
-        // The wait is 0.1 s; once for each member as well would be 0.9 s.
-        EXPECT_LT(took.count(), 0.5) << &edit - edits;
-        EXPECT_EQ(chain->GetEffectCount(), 0);
+        EXPECT_LT(took.count(), kBoundSeconds) << "seconds that the edit took";
+        EXPECT_EQ(chain->GetEffectCount(), edit.membersLeft);
+        for (int index = std::max(edit.membersLeft - kNestedChains, 0); index < edit.membersLeft; ++index)
+            EXPECT_EQ(chain->GetEffectAt(index)->GetEffectCount(), edit.nestedMembersLeft) << "nested chain " << index;
     }
 }
 
