@@ -5,7 +5,8 @@ namespace
 /// A member that has buffered input must go on being calculated, or that input would be lost.
 bool HoldsData(IAudioEffect& member)
 {
-    return member.GetBufferedBytes(0) != 0;
+    const CAudioEffect* own = CAudioEffect::From(&member);
+    return own ? own->HoldsInput() : member.GetBufferedBytes(0) != 0;
 }
 } // namespace
 

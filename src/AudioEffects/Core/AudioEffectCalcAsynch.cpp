@@ -147,11 +147,14 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
     if (!pulls && dataBuffer.HasUnderrun())
         return AE_ERR_UNDERRUN;
 
-    // The source stays in step even when the effect took nothing from it.
-    if (pulls && !wasFed && status >= 0)
-        status = PullIntoDataBuffer(index, inputBytes, 0);
-    if (status >= 0)
-        dataBuffer.ConsumeRead(inputBytes, {.unit = Layout::FrameBytes(m_layouts.output)});
+    if (status < 0)
+        return status;
+
+    // The source stays in step even when the effect took nothing from it. A source that has nothing more to give
+    // leaves the block complete all the same: what it read has been played, and must not come again.
+    const bool inStep = !pulls || wasFed || PullIntoDataBuffer(index, inputBytes, 0) >= 0;
+    const int playedBytes = inStep ? inputBytes : std::min(inputBytes, dataBuffer.GetHistoryBytes());
+    dataBuffer.ConsumeRead(playedBytes, {.unit = Layout::FrameBytes(m_layouts.output)});
     return status;
 }
 

@@ -89,6 +89,11 @@ int CAudioEffect::RewindDataBuffers()
     return AE_ERR_MISSING;
 }
 
+bool CAudioEffect::HoldsInput() const
+{
+    return std::ranges::any_of(m_dataBuffers, [](const CAEDataBuffer& buffer) { return buffer.GetReadable() > 0; });
+}
+
 bool CAudioEffect::HasUnevenDataBuffers()
 {
     const auto kept = [](const CAEDataBuffer& buffer) { return buffer.GetReadable() + buffer.GetHistoryBytes(); };

@@ -163,7 +163,10 @@ int CAudioEffect::GetBufferedBytes(int index)
 {
     if (index < 0 || index >= m_dataBuffers.Count())
         return 0;
-    return ConvertByteCount(m_dataBuffers[index].GetReadable(), m_layouts.input, m_layouts.output);
+    // Input handed back by another path plays with the output; the effect delays nothing by it.
+    const CAEDataBuffer& dataBuffer = m_dataBuffers[index];
+    const int held = dataBuffer.GetReadable() - dataBuffer.GetReturnedBytes();
+    return ConvertByteCount(held, m_layouts.input, m_layouts.output);
 }
 
 int CAudioEffect::GetLatencyFrames()

@@ -54,7 +54,7 @@ void CAEDataBuffer::Attach(CBuffer<uint8_t> block)
         m_block = std::move(block);
 
     SetLinear(0, 0);
-    m_history = 0;
+    m_history = m_returned = 0;
     m_lent = {};
     m_underrun = false;
 }
@@ -63,7 +63,7 @@ void CAEDataBuffer::Release()
 {
     m_block.Release();
     SetLinear(0, 0);
-    m_history = 0;
+    m_history = m_returned = 0;
     m_lent = {};
 }
 
@@ -199,6 +199,7 @@ uint8_t* CAEDataBuffer::BeginUnread(int bytes)
     uint8_t* block = m_block.data();
     std::memmove(block + bytes, block, unread);
     SetLinear(0, unread + bytes);
+    m_returned = Saturate(int64_t{std::min(m_returned, unread)} + bytes);
 
     // The unread bytes, and the markers among them, come that much later in the stream.
     m_written += bytes;
@@ -222,6 +223,7 @@ int CAEDataBuffer::ConsumeRead(int bytes, const TConsumeScale& scale)
 
     m_windowStart = OldestPosition();
     DropOldest(count);
+    m_returned = std::min(m_returned, GetReadable());
     m_windowEnd = OldestPosition();
     DropMarkersBefore(m_windowEnd);
     if (Kept() == 0)

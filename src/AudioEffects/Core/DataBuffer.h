@@ -57,6 +57,9 @@ public:
     int GetCapacityHint() const { return m_capacityHint; }
     void SetCapacityHint(int bytes) { m_capacityHint = bytes; }
     int GetReadable() const { return Kept() - m_history; }
+    /// The readable bytes that came back through `BeginUnread` and are carried on: read ahead by someone else, they
+    /// delay nothing of this buffer's own.
+    int GetReturnedBytes() const { return std::min(m_returned, GetReadable()); }
     int GetHistoryBytes() const { return m_history; }
     /// The tag of the last `Write`.
     uint32_t GetTag() const { return m_tag; }
@@ -135,7 +138,8 @@ private:
     int m_end = 0;
     int m_lowerBytes = 0;
     bool m_wrapped = false;
-    int m_history = 0; ///< How many of the kept bytes, oldest first, were handed out.
+    int m_history = 0;  ///< How many of the kept bytes, oldest first, were handed out.
+    int m_returned = 0; ///< The backlog that `BeginUnread` took in. A reader keeps it by reading as much as it adds.
     std::span<uint8_t> m_lent;
 
     int64_t m_written = 0; ///< The stream position of the next byte written.

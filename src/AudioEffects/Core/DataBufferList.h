@@ -27,6 +27,8 @@ public:
     bool empty() const { return Count() == 0; }
     CAEDataBuffer* begin() { return m_buffers.data(); }
     CAEDataBuffer* end() { return m_buffers.data() + Count(); }
+    const CAEDataBuffer* begin() const { return m_buffers.data(); }
+    const CAEDataBuffer* end() const { return m_buffers.data() + Count(); }
 
 private:
     std::array<CAEDataBuffer, kMaxCount> m_buffers;

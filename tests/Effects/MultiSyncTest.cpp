@@ -1,0 +1,118 @@
+#include "Support/Windows/StretchFixture.h"
+
+#include <array>
+#include <cmath>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr int kBlockFrames = 512;
+constexpr float kTempo = 0.8f;
+
+/// The left channel is constant, and the right one rises to meet it in 30 s: each frame says which source frame it is.
+host::CSource ClockSource(int rate = kRate)
+{
+    host::CSource source({{}, 2, rate});
+    for (int i = 0; i < 30 * rate; ++i)
+        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * rate))});
+    return source;
+}
+
+/// The source frame that the last frame of a block lets hear.
+double HeardFrame(std::span<const float> block, int rate = kRate)
+{
+    return 30.0 * rate * block.back() / block[block.size() - 2];
+}
+
+/// What a host learns of an effect's delay.
+using TLatencyAnswers = std::array<int, 3>;
+
+TLatencyAnswers LatencyAnswers(IAudioEffect& effect)
+{
+    return {effect.GetLatency(/*update*/ true, /*raw*/ false), effect.GetMaxLatency(), effect.GetBufferedBytes(0)};
+}
+
+class MultiSync : public CStretchFixture
+{
+protected:
+    /// A chain that stretches in the container's tempo-pitch effect, placed in a host object.
+    host::CTimeChain MakeObject()
+    {
+        host::CTimeChain chain(module, standIn, host::FindAlgorithm("standard"), ContextKind::Object);
+        chain.Set(ParameterId::Tempo, kTempo);
+        return chain;
+    }
+
+    /// Plays blocks of `frames` for `seconds`, and answers the frame heard at the end of each.
+    static std::vector<double> HeardFrames(host::CPlayback& playback, double seconds, int frames = kBlockFrames)
+    {
+        std::vector<double> heard;
+        host::TAudio output = playback.EmptyOutput();
+        for (int block = 0; block < seconds * kRate / frames; ++block)
+        {
+            output.samples.clear();
+            playback.RenderBlock(output, frames);
+            heard.push_back(HeardFrame(output.samples));
+        }
+        return heard;
+    }
+};
+} // namespace
+
+TEST_F(MultiSync, KeepsTheLatencyAnswersOfEveryEffectWhenTheEngineHandsItsReadAheadBack)
+{
+    for (const int rate : {48000, 96000})
+    {
+        SCOPED_TRACE(testing::Message() << rate << " Hz");
+        const host::CTimeChain chain = MakeObject();
+        host::CSource source = ClockSource(rate);
+        host::CPlayback playback(chain.Chain(), source);
+        playback.Render(rate);
+        const TLatencyAnswers member = LatencyAnswers(chain.Active());
+        const TLatencyAnswers whole = LatencyAnswers(chain.Chain());
+
+        chain.Set(ParameterId::MultiSync, 1);
+        for (int second = 0; second < 4; ++second)
+        {
+            playback.Render(rate);
+            EXPECT_EQ(LatencyAnswers(chain.Active()), member) << "second " << second;
+            EXPECT_EQ(LatencyAnswers(chain.Chain()), whole) << "second " << second;
+        }
+
+        const host::CTimeChain other = MakeObject();
+        host::CSource otherSource = ClockSource(rate);
+        host::CPlayback otherPlayback(other.Chain(), otherSource);
+        otherPlayback.Render(rate);
+        EXPECT_EQ(LatencyAnswers(other.Active()), member);
+        EXPECT_EQ(LatencyAnswers(other.Chain()), whole);
+    }
+}
+
+// Blocks that are served from the engine's returned read-ahead are complete while the host's fills fail. None of them
+// may come again when the effect next rewinds its input, as a dry pass does.
+TEST_F(MultiSync, PlaysTheBlocksOfFailingFillsOnceAndAnswersSuccessForThem)
+{
+    const host::CTimeChain chain = MakeObject();
+    IAudioEffect& effect = chain.Active();
+    host::CSource source = ClockSource();
+    host::CPlayback playback(chain.Chain(), source);
+    playback.Render(kRate);
+    chain.Set(ParameterId::MultiSync, 1);
+    std::vector<double> heard = HeardFrames(playback, 0.3);
+
+    source.failing = true;
+    std::vector<uint8_t> block(static_cast<size_t>(kBlockFrames) * Layout::FrameBytes(Layout::FloatStereo));
+    for (int count = 0; count < 8; ++count)
+    {
+        EXPECT_GE(playback.Calculate(block), 0) << "block " << count;
+        const std::span samples(reinterpret_cast<const float*>(block.data()), block.size() / sizeof(float));
+        heard.push_back(HeardFrame(samples));
+    }
+    source.failing = false;
+
+    effect.SetEnabled(false);
+    const std::vector<double> dry = HeardFrames(playback, 0.3);
+    heard.insert(heard.end(), dry.begin(), dry.end());
+    for (size_t i = 1; i < heard.size(); ++i)
+        EXPECT_NEAR(heard[i] - heard[i - 1], kBlockFrames, 2) << "block " << i;
+}
