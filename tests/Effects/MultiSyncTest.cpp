@@ -116,3 +116,33 @@ TEST_F(MultiSync, PlaysTheBlocksOfFailingFillsOnceAndAnswersSuccessForThem)
     for (size_t i = 1; i < heard.size(); ++i)
         EXPECT_NEAR(heard[i] - heard[i - 1], kBlockFrames, 2) << "block " << i;
 }
+
+// A block that is not a whole number of frames must not leave the stream reading across the samples' boundaries.
+TEST_F(MultiSync, StaysAlignedAfterABlockThatIsNotWholeFrames)
+{
+    for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        for (const float multiSync : {1.0f, 0.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", multi-sync " << multiSync);
+            const host::CTimeChain chain = MakeObject();
+            chain.Set(ParameterId::MultiSync, multiSync);
+            host::CSource source = ClockSource();
+            host::CPlayback playback(chain.Chain(), source, {layout, layout, kBlockFrames});
+            playback.Render(kRate / 2);
+
+            std::vector<uint8_t> odd(6, 0x7F);
+            EXPECT_LE(playback.Calculate(odd), 1);
+
+            host::TAudio output = playback.EmptyOutput();
+            for (int block = 0; block < 2 * kRate / kBlockFrames; ++block)
+                playback.RenderBlock(output, kBlockFrames);
+            EXPECT_TRUE(std::ranges::all_of(output.samples, [](float sample) { return std::abs(sample) <= 1.0f; }));
+            if (multiSync > 0.5f)
+            {
+                // 16-bit samples tell the frame to within about 80.
+                const std::span samples(output.samples);
+                const double tolerance = Layout::IsFloat(layout) ? 2 : 100;
+                EXPECT_NEAR(HeardFrame(samples.last(2)) - HeardFrame(samples.first(2)), output.Frames() - 1, tolerance);
+            }
+        }
+}

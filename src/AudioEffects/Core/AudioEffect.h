@@ -617,6 +617,8 @@ private:
     int CalcBehind(const TBlock& block, int skipBytes, int dryBytes, CAEChannelSet* scratch);
     int RunDoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels);
 
+    /// The bytes of one frame of the caller's blocks; 0 while their layout is unknown.
+    int CallersFrameBytes() const;
     int CheckReadyToCalculate();
     int CalcClaimed(const TBlock& block);
     int CalcOrPass(const TBlock& block, bool process);

@@ -48,16 +48,24 @@ int CAudioEffect::Calc(uint8_t* buffer, int bytes, int requested, const TFillSou
     TakeRestartRequests();
     m_format.threadSlot = HostGetThreadSlot();
 
-    const TBlock block{channels ? nullptr : buffer, channels ? channels->bytesPerChannel : bytes, channels};
-    if (block.ChannelCount() == 0 || block.bytes < TBlock::kMinBytes)
+    const TBlock given{channels ? nullptr : buffer, channels ? channels->bytesPerChannel : bytes, channels};
+    if (given.ChannelCount() == 0 || given.bytes < TBlock::kMinBytes)
         return AE_ERR_NULL_ARGUMENT;
-    if (requested > block.bytes)
+    if (requested > given.bytes)
         return AE_ERR_BAD_ARGUMENT;
     if (GetEffectType() == EffectType::Virtual)
         return AE_ERR_FAILED;
 
+    // The data buffers take whole frames only, or every later sample would be read across a boundary.
+    const int frameBytes = CallersFrameBytes();
+    const CWholeFrames wholeFrames(given, frameBytes);
+    const TBlock& block = wholeFrames.block;
+    if (block.bytes < TBlock::kMinBytes)
+        return AE_ERR_NULL_ARGUMENT;
+
+    const int wholeRequested = requested < 0 ? block.bytes : CWholeFrames::Whole(requested, frameBytes);
     const CScopedValue currentSource(m_input.source, source ? source : m_input.source);
-    return CalcByClass(block, requested < 0 ? block.bytes : requested, scratch);
+    return CalcByClass(block, wholeRequested, scratch);
 }
 
 void CAudioEffect::TakeRestartRequests()

@@ -7,9 +7,11 @@
 
 int CAudioEffect::CalcAsynch(uint8_t* buffer, int bytes, const TFillSource* source, CAEChannelSet* channels)
 {
-    const TBlock block{buffer, channels ? channels->bytesPerChannel : bytes, channels};
-    if (block.bytes == 0)
+    const TBlock given{buffer, channels ? channels->bytesPerChannel : bytes, channels};
+    if (given.bytes == 0)
         return AE_EMPTY_BLOCK;
+    const CWholeFrames wholeFrames(given, CallersFrameBytes());
+    const TBlock& block = wholeFrames.block;
     if (block.ChannelCount() == 0 || (block.bytes < TBlock::kMinBytes && block.bytes != TBlock::kUnknownLength))
         return AE_ERR_NULL_ARGUMENT;
     if (!TestEffectFlags(EffectFlag::CalcAsynch) || GetEffectType() == EffectType::Virtual)
@@ -29,6 +31,11 @@ int CAudioEffect::CalcAsynch(uint8_t* buffer, int bytes, const TFillSource* sour
         CreateDataBuffers(block.ChannelCount(), block.bytes, Layout::Unset, /*allocate*/ false);
     OnBeforeBlock();
     return CalcClaimed(block);
+}
+
+int CAudioEffect::CallersFrameBytes() const
+{
+    return Layout::IsValid(m_layouts.dataBuffer) ? Layout::FrameBytes(m_layouts.dataBuffer) : 0;
 }
 
 int CAudioEffect::CheckReadyToCalculate()

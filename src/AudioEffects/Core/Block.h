@@ -2,6 +2,8 @@
 
 #include <TempoPitch/ChannelSet.h>
 
+#include <algorithm>
+
 /// The block of a calculation: a channel set or, without one, a buffer as the only channel.
 struct TBlock
 {
@@ -44,4 +46,38 @@ private:
     }
 
     int m_skipBytes;
+};
+
+/// Narrows a block to whole frames, for the length of a scope. What is left of a frame at its end becomes silence: a
+/// stream that took it in would read every later sample across a boundary, as noise or as no number at all.
+class CWholeFrames
+{
+public:
+    CWholeFrames(const TBlock& given, int frameBytes)
+        : block{given.buffer, Whole(given.bytes, frameBytes), given.channels}, m_givenBytes(given.bytes)
+    {
+        for (int index = 0; index < CAEChannelSet::kMaxChannels && block.bytes < m_givenBytes; ++index)
+            if (uint8_t* channel = block.Channel(index))
+                std::fill(channel + block.bytes, channel + m_givenBytes, uint8_t{0});
+        if (block.channels)
+            block.channels->bytesPerChannel = block.bytes;
+    }
+    CWholeFrames(const CWholeFrames&) = delete;
+    CWholeFrames& operator=(const CWholeFrames&) = delete;
+    ~CWholeFrames()
+    {
+        if (block.channels)
+            block.channels->bytesPerChannel = m_givenBytes;
+    }
+
+    /// `bytes` rounded down to whole frames; as it is when the frame is not known.
+    static int Whole(int bytes, int frameBytes)
+    {
+        return bytes > 0 && frameBytes > 0 ? bytes / frameBytes * frameBytes : bytes;
+    }
+
+    const TBlock block;
+
+private:
+    int m_givenBytes;
 };

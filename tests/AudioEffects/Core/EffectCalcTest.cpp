@@ -116,6 +116,21 @@ TEST_F(EffectCalc, BufferedEffectGivesExactlyItsLatencyInSilenceAndThenItsInput)
     EXPECT_EQ(output, Joined(TSamples(1000), Ramp(1, 1000)));
 }
 
+TEST_F(EffectCalc, TakesPushedInputInWholeFramesSoThatTheStreamStaysAligned)
+{
+    effect.latencyFrames = 2;
+    Start(FormatFlag::Buffered);
+    TSamples block = Ramp(1, 4);
+    ASSERT_EQ(Push(block), ByteCount(block));
+
+    TSamples odd = {5, 6.1f};
+    EXPECT_EQ(effect.Calc(Bytes(odd), 6, -1, &descriptor), 4);
+    EXPECT_EQ(odd[0], 3);
+    block = Ramp(6, 4);
+    EXPECT_EQ(Push(block), ByteCount(block));
+    EXPECT_EQ(block, Ramp(4, 4));
+}
+
 TEST_F(EffectCalc, UnderrunRestartsTheStreamWithDryInputForTheLatency)
 {
     effect.latencyFrames = 4;
