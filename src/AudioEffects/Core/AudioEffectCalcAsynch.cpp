@@ -157,12 +157,20 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
     if (status < 0)
         return status;
 
-    // The source stays in step even when the effect took nothing from it. A source that has nothing more to give
-    // leaves the block complete all the same: what it read has been played, and must not come again.
-    const bool inStep = !pulls || wasFed || PullIntoDataBuffer(index, inputBytes, 0) >= 0;
-    const int playedBytes = inStep ? inputBytes : std::min(inputBytes, dataBuffer.GetHistoryBytes());
-    dataBuffer.ConsumeRead(playedBytes, {.unit = Layout::FrameBytes(m_layouts.output)});
-    return status;
+    // The source stays in step even when the effect took nothing from it.
+    const TConsumeScale inFrames{.unit = Layout::FrameBytes(m_layouts.output)};
+    const int pulled = pulls && !wasFed ? PullIntoDataBuffer(index, inputBytes, 0) : AE_OK;
+    if (pulled >= 0)
+    {
+        dataBuffer.ConsumeRead(inputBytes, inFrames);
+        return status;
+    }
+
+    // A block that read all of its input is complete although the source has nothing more to give: what it read has
+    // been played, and must not come again.
+    const int readBytes = dataBuffer.GetHistoryBytes();
+    dataBuffer.ConsumeRead(std::min(readBytes, inputBytes), inFrames);
+    return readBytes >= inputBytes ? status : pulled;
 }
 
 int CAudioEffect::PassDry(const TBlock& block, int inputBytes)

@@ -72,6 +72,32 @@ TEST_F(EffectCalc, FailingSourceGivesSilenceAndAFailure)
     }
 }
 
+TEST_F(EffectCalc, PlaysInputHandedBackOnceAndWithoutLatencyWhileTheSourceFails)
+{
+    effect.calculate = [&](uint8_t* buffer, int bytes, TCalcInfo&) {
+        const uint8_t* input = effect.ReadInput(bytes);
+        if (input)
+            MyMemCopy(buffer, input, bytes);
+        return AE_OK;
+    };
+    Start();
+    Pull(2);
+    const TSamples handedBack = Ramp(101, 6);
+    MyMemCopy(effect.BeginReturnedInput(ByteCount(handedBack)), handedBack.data(), ByteCount(handedBack));
+    EXPECT_EQ(effect.GetBufferedBytes(0), 0);
+
+    source.failing = true;
+    EXPECT_EQ(Pull(2), Ramp(101, 2));
+    EXPECT_EQ(Pull(2), Ramp(103, 2));
+    TSamples unplayable(4, -1.0f);
+    EXPECT_EQ(Pull(unplayable), AE_ERR_MISSING);
+
+    source.failing = false;
+    effect.calculate = nullptr;
+    effect.SetEnabled(false);
+    EXPECT_EQ(Pull(4), (TSamples{105, 106, 3, 4}));
+}
+
 TEST_F(EffectCalc, WidensTheBlockButNeverWritesBeyondIt)
 {
     Start();
