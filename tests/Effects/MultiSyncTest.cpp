@@ -71,9 +71,10 @@ TEST_F(MultiSync, KeepsTheLatencyAnswersOfEveryEffectWhenTheEngineHandsItsReadAh
         const TLatencyAnswers member = LatencyAnswers(chain.Active());
         const TLatencyAnswers whole = LatencyAnswers(chain.Chain());
 
-        chain.Set(ParameterId::MultiSync, 1);
-        for (int second = 0; second < 4; ++second)
+        // On for 4 s, then off again for 2 s.
+        for (int second = 0; second < 6; ++second)
         {
+            chain.Set(ParameterId::MultiSync, second < 4 ? 1.0f : 0.0f);
             playback.Render(rate);
             EXPECT_EQ(LatencyAnswers(chain.Active()), member) << "second " << second;
             EXPECT_EQ(LatencyAnswers(chain.Chain()), whole) << "second " << second;
@@ -92,29 +93,34 @@ TEST_F(MultiSync, KeepsTheLatencyAnswersOfEveryEffectWhenTheEngineHandsItsReadAh
 // may come again when the effect next rewinds its input, as a dry pass does.
 TEST_F(MultiSync, PlaysTheBlocksOfFailingFillsOnceAndAnswersSuccessForThem)
 {
-    const host::CTimeChain chain = MakeObject();
-    IAudioEffect& effect = chain.Active();
-    host::CSource source = ClockSource();
-    host::CPlayback playback(chain.Chain(), source);
-    playback.Render(kRate);
-    chain.Set(ParameterId::MultiSync, 1);
-    std::vector<double> heard = HeardFrames(playback, 0.3);
-
-    source.failing = true;
-    std::vector<uint8_t> block(static_cast<size_t>(kBlockFrames) * Layout::FrameBytes(Layout::FloatStereo));
-    for (int count = 0; count < 8; ++count)
+    for (const int frames : {17, 64, 512, 4096})
     {
-        EXPECT_GE(playback.Calculate(block), 0) << "block " << count;
-        const std::span samples(reinterpret_cast<const float*>(block.data()), block.size() / sizeof(float));
-        heard.push_back(HeardFrame(samples));
-    }
-    source.failing = false;
+        SCOPED_TRACE(testing::Message() << "blocks of " << frames);
+        const host::CTimeChain chain = MakeObject();
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {.blockFrames = frames});
+        playback.Render(kRate);
+        chain.Set(ParameterId::MultiSync, 1);
+        playback.Render(kRate / 10, frames);
+        std::vector<double> heard = HeardFrames(playback, 0.1, frames);
 
-    effect.SetEnabled(false);
-    const std::vector<double> dry = HeardFrames(playback, 0.3);
-    heard.insert(heard.end(), dry.begin(), dry.end());
-    for (size_t i = 1; i < heard.size(); ++i)
-        EXPECT_NEAR(heard[i] - heard[i - 1], kBlockFrames, 2) << "block " << i;
+        // Fewer failing blocks than the engine had read ahead.
+        source.failing = true;
+        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(Layout::FloatStereo));
+        for (int count = 0; count < kRate / 2 / frames; ++count)
+        {
+            EXPECT_GE(playback.Calculate(block), 0) << "block " << count;
+            const std::span samples(reinterpret_cast<const float*>(block.data()), block.size() / sizeof(float));
+            heard.push_back(HeardFrame(samples));
+        }
+        source.failing = false;
+
+        chain.Active().SetEnabled(false);
+        const std::vector<double> dry = HeardFrames(playback, 0.3, frames);
+        heard.insert(heard.end(), dry.begin(), dry.end());
+        for (size_t i = 1; i < heard.size(); ++i)
+            ASSERT_NEAR(heard[i] - heard[i - 1], frames, 2) << "block " << i;
+    }
 }
 
 // A block that is not a whole number of frames must not leave the stream reading across the samples' boundaries.
