@@ -166,11 +166,12 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
         return status;
     }
 
-    // A block that read all of its input is complete although the source has nothing more to give: what it read has
-    // been played, and must not come again.
-    const int readBytes = dataBuffer.GetHistoryBytes();
-    dataBuffer.ConsumeRead(std::min(readBytes, inputBytes), inFrames);
-    return readBytes >= inputBytes ? status : pulled;
+    // A block that read all of its input is complete although the source has nothing more to give: it has been
+    // played, and must not come again. One that found less played silence, and keeps its input for a later try.
+    if (dataBuffer.GetHistoryBytes() < inputBytes)
+        return pulled;
+    dataBuffer.ConsumeRead(inputBytes, inFrames);
+    return status;
 }
 
 int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
