@@ -36,14 +36,17 @@ public:
 
     double ParameterValue(int id) override { return m_effect.LimitedValue(id); }
     void QueryAutomation(TAutomationQuery& query) override { m_effect.GetAutomationValue(&query); }
-    void PullInput(int64_t position, float value) override
+    bool PullInput(int64_t position, float value) override
     {
-        // The host's markers of the last pull must not come again with the silence.
         if (m_pulls)
-            m_context.PullFromSource(position, value);
-        else
-            m_context.ReleaseMarkerItems();
+            return m_context.PullFromSource(position, value) == AE_OK;
+
+        // The host's markers of the last pull must not come again with the silence.
+        m_context.ReleaseMarkerItems();
+        return false;
     }
+
+    int64_t NextInputFrame() override { return m_effect.NextInputFrame(); }
 
 private:
     CTimeEffect& m_effect;
@@ -161,12 +164,18 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     const CStreamClaim claim = calculating ? CStreamClaim() : ClaimStream();
     CAsynchFillContext* context = m_input.context;
     CInputRing* ring = context ? context->ring : nullptr;
-    if ((!calculating && !claim) || !ring || !context->engine || ring->Frames().End() <= ring->PlayPosition())
+    if ((!calculating && !claim) || !ring || !context->engine)
+        return std::nullopt;
+
+    // What the resampler rendered ahead was not heard, and the silence that stands in for failed pulls is no input.
+    const CFrameRing& frames = ring->Frames();
+    const int64_t heard = std::clamp(context->engine->HeardPosition(), frames.Start(), frames.End());
+    const int64_t aheadFrames = ring->DeliveredFrames(heard);
+    if (aheadFrames == 0)
         return std::nullopt;
 
     // Input that this effect holds unread comes after the ring's, when both go elsewhere.
-    const int64_t played = ring->PlayPosition();
-    const int64_t aheadFrames = ring->Frames().End() - played;
+    const TInputMark end{ring->DeliveredEnd(), NextInputFrame()};
     const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
     const int64_t bytes = aheadFrames * frameBytes + unread;
@@ -175,7 +184,12 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
         return std::nullopt;
 
     const std::span returned(room, static_cast<size_t>(bytes));
-    CopyFrames(ring->Frames(), played, returned.first(returned.size() - unread), context->shortSamples);
+    size_t copied = 0;
+    ring->ForEachDeliveredRun(heard, [&](int64_t start, int64_t stop) {
+        const auto runBytes = static_cast<size_t>((stop - start) * frameBytes);
+        CopyFrames(frames, start, returned.subspan(copied, runBytes), context->shortSamples);
+        copied += runBytes;
+    });
     if (const uint8_t* rest = unread > 0 ? m_dataBuffers[0].Compact(unread) : nullptr)
     {
         std::copy_n(rest, unread, returned.end() - unread);
@@ -193,7 +207,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     {
         tail = TEngineTail{};
     }
-    ring->Rewind(played);
+    ring->Rewind(heard, end);
     context->engineHandle->FreeEngine();
     return tail;
 }

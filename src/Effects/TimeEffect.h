@@ -25,9 +25,10 @@ public:
     /// parameters report, but not what the processing can take.
     float LimitedValue(int id) const;
 
-    /// Goes on without the engine during play, from the source frame that it played last: the input that it read
-    /// ahead goes back into `input`'s, to be read again, and its next block starts a new engine there. Answers the
-    /// engine's tail; nothing when it held no input ahead, or when that cannot be given back.
+    /// Goes on without the engine during play, from the source frame that it would have let hear next: the input that
+    /// it read ahead goes back into `input`'s, to be read again, and a later block starts a new engine at the source
+    /// frame that the other ways have reached by then. Answers the engine's tail; nothing when it held no input ahead,
+    /// or when that cannot be given back.
     std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
 
 protected:

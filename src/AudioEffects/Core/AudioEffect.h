@@ -441,6 +441,9 @@ public:
     /// Room for `bytes` bytes of input that the effect took and did not use, for the next reads to bring again. Null
     /// when its input does not come in one data buffer, or for lack of memory.
     uint8_t* BeginReturnedInput(int bytes);
+    /// The frame of the input that the next read brings, counted from the start of play: what the source delivered,
+    /// less what waits unread in the data buffers, input given back included.
+    int64_t NextInputFrame();
     /// The frames that were taken from the source and are still unread, apart from those handed back to the effect.
     int GetLatencyFrames();
     /// Whether any input is still unread, that handed back included: the effect must play it before it may go dry.

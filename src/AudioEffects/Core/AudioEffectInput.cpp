@@ -56,6 +56,8 @@ int CAudioEffect::FillInputAsync(uint8_t* buffer, int bytes)
         return AE_ERR_MISSING;
 
     const int status = CallSource(context);
+    if (status >= 0)
+        m_positions.bytesFetched += bytes;
     if (status < 0 || m_layouts.input == m_layouts.output)
         return status;
     return ConvertLayoutInPlace(buffer, bytes, m_layouts.input, m_layouts.output);
@@ -222,6 +224,13 @@ int CAudioEffect::UnreadInput(const uint8_t* position, int bytes)
     for (CAEDataBuffer& dataBuffer : m_dataBuffers)
         status = dataBuffer.ConsumeExternal(position, bytes);
     return status;
+}
+
+int64_t CAudioEffect::NextInputFrame()
+{
+    const int frameBytes = Layout::FrameBytes(m_layouts.output);
+    const int waiting = m_dataBuffers.Count() > 0 ? m_dataBuffers[0].GetReadable() : 0;
+    return frameBytes > 0 ? (m_positions.bytesFetched - waiting) / frameBytes : 0;
 }
 
 uint8_t* CAudioEffect::BeginReturnedInput(int bytes)

@@ -70,6 +70,7 @@ struct TLayouts
 
 struct TPlayPositions
 {
+    int64_t bytesFetched = 0; ///< What the source has delivered, in the layout of the data buffers.
     int64_t bytesTaken = 0;
     int64_t bytesConsumed = 0;
     int64_t startFrame = -1;

@@ -41,8 +41,9 @@ void FreeOwnFillBuffer(CAsynchFillContext& context)
     context.fillBytes = 0;
 }
 
-/// Without a fill buffer, the first pull of a stream only reads ahead, so that the source's markers are known.
-void ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
+/// Without a fill buffer, the first pull of a stream only reads ahead, so that the source's markers are known. Answers
+/// false when the fill buffer got silence in place of the input.
+bool ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
 {
     // The read below goes through this same context.
     uint8_t* const destination = context.fillBuffer;
@@ -61,6 +62,7 @@ void ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
         MyMemZero(destination, wanted);
     else if (input)
         effect.UnreadInput(input, bytes);
+    return wanted == 0 || input;
 }
 
 void PlacePitchPoint(CAsynchFillContext& context, int64_t position, float value)
@@ -144,12 +146,14 @@ void CAsynchFillContext::ReleaseMarkerItems()
 
 int CAsynchFillContext::PullFromSource(int64_t position, float value)
 {
+    const bool wantsInput = fillBuffer && fillBytes > 0;
+    bool filled = !wantsInput;
     if (owner)
-        ReadThroughEffect(*this, *static_cast<CAudioEffect*>(owner));
-    else if (fillBuffer && fillBytes > 0)
+        filled = ReadThroughEffect(*this, *static_cast<CAudioEffect*>(owner));
+    else if (wantsInput)
         MyMemZero(fillBuffer, fillBytes);
 
     if (position >= 0)
         PlacePitchPoint(*this, position, value);
-    return AE_OK;
+    return filled ? AE_OK : AE_ERR_MISSING;
 }

@@ -36,6 +36,12 @@ double CBlockResampler::SetUp(double ratio, ResampleQuality quality)
     return m_ratio = rates ? rates->ratio : ratio;
 }
 
+double CBlockResampler::FramesAhead() const
+{
+    const double nextTime = UsesPolyphase() ? m_polyphase->NextTime() : m_linear.NextTime();
+    return m_end - m_next - nextTime;
+}
+
 void CBlockResampler::StartFilter()
 {
     m_polyphase = std::make_unique<CPolyphaseResampler>();

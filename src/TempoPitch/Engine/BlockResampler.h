@@ -28,6 +28,10 @@ public:
     /// Whether frames go through the linear resampler at the ratio that was set up.
     bool Interpolates() const { return !UsesPolyphase() && m_ratio != 1.0; }
 
+    /// The frames of its source that were rendered and are not heard yet: those it holds, and those that the filter
+    /// has read ahead of its next output frame.
+    double FramesAhead() const;
+
     void ResampleBlock(IFrameSource& source, std::span<float> output);
 
     /// Resamples linearly, with a ratio for each output frame.

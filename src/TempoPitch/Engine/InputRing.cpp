@@ -80,6 +80,8 @@ void CInputRing::Reset()
     m_tags = {};
     m_dataEnd.reset();
     m_playPosition = 0;
+    m_madeUpRuns = 0;
+    m_rewoundEnd.reset();
 }
 
 template <typename TSample>
@@ -93,12 +95,65 @@ void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
     CAsynchFillContext& context = *m_source.context;
     context.fillBuffer = reinterpret_cast<uint8_t*>(samples.data());
     context.fillBytes = static_cast<int>(samples.size_bytes());
-    m_source.client->PullInput(start, m_source.timeRatio);
+    const bool delivered = m_source.client->PullInput(start, m_source.timeRatio);
     context.fillBuffer = nullptr;
     context.fillBytes = 0;
 
     m_frames.Append(samples);
+    if (!delivered)
+        NoteMadeUp(start, m_frames.End());
     TakeHostMarkers(start);
+}
+
+void CInputRing::NoteMadeUp(int64_t start, int64_t end)
+{
+    int gone = 0;
+    while (gone < m_madeUpRuns && m_madeUp[gone].end <= m_frames.Start())
+        ++gone;
+    std::shift_left(m_madeUp.begin(), m_madeUp.begin() + m_madeUpRuns, gone);
+    m_madeUpRuns -= gone;
+
+    if (m_madeUpRuns > 0 && m_madeUp[m_madeUpRuns - 1].end == start)
+        m_madeUp[m_madeUpRuns - 1].end = end;
+    else
+    {
+        // Should every slot hold a run, the oldest would come back as input, which is the lesser harm.
+        if (m_madeUpRuns == kMostMadeUpRuns)
+            std::shift_left(m_madeUp.begin(), m_madeUp.end(), 1);
+        m_madeUpRuns = std::min(m_madeUpRuns + 1, kMostMadeUpRuns);
+        m_madeUp[m_madeUpRuns - 1] = {start, end};
+    }
+}
+
+int64_t CInputRing::DeliveredFrames(int64_t position) const
+{
+    int64_t frames = 0;
+    ForEachDeliveredRun(position, [&frames](int64_t start, int64_t end) { frames += end - start; });
+    return frames;
+}
+
+int64_t CInputRing::DeliveredEnd() const
+{
+    const bool endsMadeUp = m_madeUpRuns > 0 && m_madeUp[m_madeUpRuns - 1].end == m_frames.End();
+    return endsMadeUp ? std::max(m_madeUp[m_madeUpRuns - 1].start, m_frames.Start()) : m_frames.End();
+}
+
+void CInputRing::Rewind(int64_t position, const TInputMark& end)
+{
+    m_frames.Restart(position);
+    m_playPosition = position;
+    m_madeUpRuns = 0;
+    m_rewoundEnd = end;
+}
+
+void CInputRing::TakeUp(int64_t nextInputFrame)
+{
+    if (!m_rewoundEnd)
+        return;
+
+    const int64_t position = std::exchange(m_rewoundEnd, std::nullopt)->SourceFrameOf(nextInputFrame);
+    m_frames.Restart(position);
+    m_playPosition = position;
 }
 
 void CInputRing::FillTo(int64_t end)

@@ -4,7 +4,9 @@
 #include "TempoPitch/Engine/StretchApi.h"
 #include "TempoPitch/Signal/FrameRing.h"
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 /// What the host says of the material in markers named like "RMX", "BPM_W_128.5" and "LEN_F_64".
@@ -20,8 +22,19 @@ struct THostTags
     void Parse(std::string_view name);
 };
 
-/// The source of a stream: the frames pulled from the effect, addressed from the stream's start, and the host's markers
-/// among them. It outlives a change of engine, so that the new one goes on where the old one stopped.
+/// Ties the effect's own count of its input frames to source frames, which the ring's positions are.
+struct TInputMark
+{
+    int64_t sourceFrame;
+    int64_t inputFrame; ///< The effect's count at that source frame.
+
+    int64_t SourceFrameOf(int64_t input) const { return sourceFrame + (input - inputFrame); }
+};
+
+/// The source of a stream: the frames pulled from the effect, addressed by their source frame from the stream's start,
+/// and the host's markers among them. It outlives a change of engine, so that the new one goes on where the old one
+/// stopped, and an excursion of the audio to a way that reads the input directly, so that markers and automation
+/// still find their frames when the engine comes back.
 class CInputRing
 {
 public:
@@ -59,17 +72,36 @@ public:
     int64_t PlayPosition() const { return m_playPosition; }
     void AdvancePlayPosition(int64_t position) { m_playPosition = std::max(m_playPosition, position); }
 
-    /// Forgets the frames from `position` on, which the source is to deliver again, and plays on from there. The
-    /// host's markers stay where they are.
-    void Rewind(int64_t position)
-    {
-        m_frames.Restart(position);
-        m_playPosition = position;
-    }
+    /// Calls `visit(start, end)` for each run of frames from `position` on that the source delivered, in order: the
+    /// silence that stands in for a failed pull is left out.
+    template <typename TVisit>
+    void ForEachDeliveredRun(int64_t position, TVisit visit) const;
+    /// The frames of those runs.
+    int64_t DeliveredFrames(int64_t position) const;
+    /// The frame after the last one that the source delivered.
+    int64_t DeliveredEnd() const;
+
+    /// Forgets the frames from `position` on, which the source is to deliver again, while other ways read the input.
+    /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are.
+    void Rewind(int64_t position, const TInputMark& end);
+
+    /// Goes on after other ways have read the input since `Rewind`, from the source frame that the effect's next
+    /// input frame is. Does nothing when the ring was not rewound.
+    void TakeUp(int64_t nextInputFrame);
 
 private:
+    /// Frames of silence that a failed pull left in the ring.
+    struct TMadeUp
+    {
+        int64_t start;
+        int64_t end;
+    };
+    /// Far more than the failed pulls in a ring's length, unless every pull fails, when the runs join.
+    static constexpr int kMostMadeUpRuns = 16;
+
     template <typename TSample>
     void Pull(CBuffer<TSample>& buffer, int frames);
+    void NoteMadeUp(int64_t start, int64_t end);
     void TakeHostMarkers(int64_t fillStart);
 
     TSource m_source;
@@ -82,4 +114,22 @@ private:
     THostTags m_tags;
     std::optional<int64_t> m_dataEnd;
     int64_t m_playPosition = 0;
+
+    std::array<TMadeUp, kMostMadeUpRuns> m_madeUp{}; ///< In rising order.
+    int m_madeUpRuns = 0;
+    std::optional<TInputMark> m_rewoundEnd;
 };
+
+template <typename TVisit>
+void CInputRing::ForEachDeliveredRun(int64_t position, TVisit visit) const
+{
+    position = std::max(position, m_frames.Start());
+    for (const TMadeUp& run : std::span(m_madeUp).first(static_cast<size_t>(m_madeUpRuns)))
+    {
+        if (const int64_t end = std::min(run.start, m_frames.End()); end > position)
+            visit(position, end);
+        position = std::max(position, run.end);
+    }
+    if (position < m_frames.End())
+        visit(position, m_frames.End());
+}

@@ -19,7 +19,11 @@ public:
     virtual void QueryAutomation(TAutomationQuery& query) = 0;
 
     /// Fills the context's fill buffer and brings the markers of that audio, as `CAsynchFillContext::PullFromSource`.
-    virtual void PullInput(int64_t position, float value) = 0;
+    /// False when the buffer got silence in place of the input.
+    virtual bool PullInput(int64_t position, float value) = 0;
+
+    /// The frame of its input that the effect's next pull begins with, in the effect's own count.
+    virtual int64_t NextInputFrame() = 0;
 
 protected:
     ~IStretchClient() = default;

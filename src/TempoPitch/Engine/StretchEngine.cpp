@@ -69,6 +69,12 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position)
     m_mode = MakeGrainMode(plan, m_grains, position);
 }
 
+int64_t CStretchEngine::HeardPosition() const
+{
+    const double ahead = m_grainRatio > 0.0 ? m_resampler.FramesAhead() / m_grainRatio : 0.0;
+    return m_input.PlayPosition() - std::max<int64_t>(std::llround(ahead), 0);
+}
+
 CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
 {
     THandOver handOver{m_input.PlayPosition(), {}};
@@ -130,12 +136,14 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
     {
         const std::span<const float> ratios = m_automation.ReadPitchAutomation(FrameCount(output));
         block.ratio = stretches ? AutomatedRatio(block) : 1.0;
+        m_grainRatio = block.ratio;
         CGrainStage stage(*m_mode, m_grains, block);
         m_resampler.ResampleBlock(stage, output, ratios);
     }
     else
     {
         block.ratio = stretches ? settings.timeRatio / ratio : 1.0;
+        m_grainRatio = block.ratio;
         CGrainStage stage(*m_mode, m_grains, block);
         m_resampler.ResampleBlock(stage, output);
         m_automation.Restart(static_cast<double>(m_input.PlayPosition()));

@@ -29,6 +29,10 @@ public:
     /// Fills `output` with the next stereo frames, from the input's play position on. Throws `std::bad_alloc`.
     void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
+    /// The source frame that the next output frame lets hear. The input's play position lies ahead of it by what the
+    /// resampler holds.
+    int64_t HeardPosition() const;
+
     /// The last call to an engine that has rendered, and the first to its successor. Both throw `std::bad_alloc`.
     THandOver HandOver(IStretchClient& client);
     void TakeOver(const THandOver& handOver, const TEnginePlan& plan);
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<IGrainMode> m_mode;
     CGrainProcessor m_grains;
     CBlockResampler m_resampler;
+    double m_grainRatio = 1.0; ///< Frames that the grains render for each source frame, in the last block.
     CPitchAutomation m_automation;
 
     CBeatAnalysis m_beatAnalysis;

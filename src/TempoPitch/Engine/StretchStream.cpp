@@ -90,7 +90,12 @@ private:
     void EnsureEngine(const TEngineSettings& settings)
     {
         if (!m_context.engine)
+        {
+            // After an excursion the ring goes on at the source frame that the other ways have reached.
+            if (m_context.ring)
+                m_context.ring->TakeUp(m_client.NextInputFrame());
             AllocateEngine();
+        }
 
         m_context.engineReached = true;
         m_context.neutralBlocks = 0;

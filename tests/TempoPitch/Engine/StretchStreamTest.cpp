@@ -142,9 +142,11 @@ public:
     double ParameterValue(int id) override { return m_parameters[id]; }
     void QueryAutomation(TAutomationQuery& query) override { query.value = m_automation; }
 
-    void PullInput(int64_t position, float) override
+    int64_t NextInputFrame() override { return m_pulled; }
+    bool PullInput(int64_t position, float) override
     {
         m_position = std::max<int64_t>(position, 0);
+        m_pulled += context.fillBytes / (context.shortSamples ? 4 : 8);
         const int bytes = context.shortSamples ? sizeof(int16_t) : sizeof(float);
         for (int i = 0; i < context.fillBytes / bytes; ++i)
         {
@@ -154,6 +156,7 @@ public:
                         context.shortSamples ? static_cast<const void*>(&asShort) : &sample, bytes);
         }
         BringMarkers(context.fillBytes / bytes / 2);
+        return true;
     }
 
     CAsynchFillContext context;
@@ -205,6 +208,7 @@ private:
     std::map<int, double> m_parameters;
     int m_rate = 0;
     int64_t m_position = 0;
+    int64_t m_pulled = 0;
     float m_automation = 0.0f;
     float m_level = 0.0f;
     float m_step = 0.0f;

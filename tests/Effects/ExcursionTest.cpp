@@ -1,0 +1,315 @@
+// Excursions: the audio leaves the engine for a path that reads the input directly, and comes back to it.
+
+#include "Support/Windows/StretchFixture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <numbers>
+#include <optional>
+#include <random>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr float kTempo = 0.8f;
+constexpr double kBeforeFirst = 3.0; ///< Seconds of output before the first excursion.
+constexpr double kBetween = 1.5;     ///< Seconds of the engine between two excursions.
+
+/// The path that plays while the audio is away from the engine.
+enum class Way
+{
+    MultiSync,     ///< The tempo-pitch effect passes its input on.
+    Resample,      ///< The container plays its resample effect, which interpolates.
+    Interpolation, ///< The resample effect interpolates in place of its high-quality engine.
+    TempoPitch,    ///< The container plays its tempo-pitch effect in place of the high-quality resampling.
+};
+
+/// How a way is chosen: the parameter, on the active member or on the container, and its value while away.
+struct TWayChoice
+{
+    const char* name;
+    bool onContainer;
+    int parameter;
+    float away;
+};
+
+constexpr TWayChoice kWays[] = {
+    {"multi-sync", false, ParameterId::MultiSync, 1},
+    {"resample member", true, ParameterId::EffectSelection, 1},
+    {"interpolation", false, ParameterId::HqGrainResampling, 0},
+    {"tempo-pitch member", true, ParameterId::EffectSelection, 0},
+};
+
+struct TExcursion
+{
+    Way way;
+    double seconds;
+    int count;
+    double between = kBetween; ///< Seconds of the engine after each.
+};
+
+const TWayChoice& ChoiceOf(Way way)
+{
+    return kWays[static_cast<int>(way)];
+}
+
+std::ostream& operator<<(std::ostream& stream, const TExcursion& excursion)
+{
+    return stream << ChoiceOf(excursion.way).name << " for " << excursion.seconds << " s, " << excursion.count
+                  << " times";
+}
+
+struct TPlayed
+{
+    TStereo output;
+    int64_t lastReturn = 0; ///< The output frame at which the engine took over for the last time.
+    int64_t awayFrames = 0; ///< Output frames played by the other way.
+};
+
+/// How much earlier than without excursions a source frame after them is heard, in output frames: the other way plays
+/// the source at a pace of its own.
+double EarlierAfter(const TExcursion& excursion, const TPlayed& played)
+{
+    const double awayPace = excursion.way == Way::MultiSync ? 1.0 : kTempo;
+    return (awayPace - kTempo) * static_cast<double>(played.awayFrames) / kTempo;
+}
+
+std::vector<int64_t> RisingZeroCrossings(std::span<const float> mono)
+{
+    std::vector<int64_t> crossings;
+    for (size_t i = 1; i < mono.size(); ++i)
+        if (mono[i - 1] < 0 && mono[i] >= 0)
+            crossings.push_back(static_cast<int64_t>(i));
+    return crossings;
+}
+
+class Excursion : public CStretchFixture
+{
+protected:
+    /// Plays with the excursions and `after` seconds after the last. A block length of 0 takes random ones.
+    TPlayed PlayWithExcursions(host::CSource source, const TStretch& stretch, const TExcursion& excursion, double after)
+    {
+        const host::CTimeChain chain = MakeChain(stretch);
+        const TWayChoice& choice = ChoiceOf(excursion.way);
+        IAudioEffect& target = choice.onContainer ? chain.Container() : chain.Active();
+
+        std::vector<int64_t> switches;
+        for (int i = 0; i < excursion.count; ++i)
+        {
+            const double away = kBeforeFirst + i * (excursion.seconds + excursion.between);
+            switches.push_back(std::llround(away * kRate));
+            switches.push_back(std::llround((away + excursion.seconds) * kRate));
+        }
+
+        const int announced = stretch.blockFrames > 0 ? stretch.blockFrames : 0;
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, announced});
+        host::TAudio output = playback.EmptyOutput();
+        std::mt19937 random(18);
+        const int64_t end =
+            (switches.empty() ? std::llround(kBeforeFirst * kRate) : switches.back()) + std::llround(after * kRate);
+        TPlayed played;
+        for (size_t next = 0; output.Frames() < end;)
+        {
+            if (next < switches.size() && output.Frames() >= switches[next])
+            {
+                const bool away = next++ % 2 == 0;
+                target.SetParameterValueByID(choice.parameter, away ? choice.away : 1 - choice.away, true);
+                played.awayFrames += away ? -output.Frames() : output.Frames();
+                played.lastReturn = output.Frames();
+            }
+            playback.RenderBlock(output, announced > 0 ? announced : std::uniform_int_distribution(16, 4096)(random));
+        }
+        played.output = std::move(output.samples);
+        return played;
+    }
+};
+
+/// The left channel is constant, and the right one rises to meet it in 30 s.
+host::CSource ClockSource()
+{
+    host::CSource source({});
+    for (int i = 0; i < 30 * kRate; ++i)
+        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * kRate))});
+    return source;
+}
+
+/// The source second of `ClockSource` that the last frame lets hear, whatever the gain.
+double HeardSeconds(const TStereo& output)
+{
+    return 30.0 * output.back() / output[output.size() - 2];
+}
+
+/// Bursts every half second, each with a host marker.
+host::CSource MarkedBursts(double seconds)
+{
+    std::vector<int64_t> beats;
+    for (int64_t beat = kRate / 4; beat < std::llround((seconds - 1) * kRate); beat += kRate / 2)
+        beats.push_back(beat);
+    host::CSource source({StereoBursts(beats, std::llround(seconds * kRate))});
+    for (const int64_t beat : beats)
+        source.markers.push_back({beat});
+    return source;
+}
+
+/// The first output frame after `from` from which a tone of 440 Hz sounds an octave up.
+int64_t HeardOctaveStep(const TStereo& output, int64_t from)
+{
+    const std::vector<float> left = Channel(output, 0, static_cast<double>(from) / kRate, 1000);
+    const std::vector<int64_t> crossings = RisingZeroCrossings(left);
+    constexpr int64_t kBetweenPeriods = 75; // Frames: a period of 440 Hz is 100, one of 880 Hz is 50.
+    for (size_t i = 2; i < crossings.size(); ++i)
+        if (crossings[i] - crossings[i - 1] < kBetweenPeriods && crossings[i - 1] - crossings[i - 2] < kBetweenPeriods)
+            return from + crossings[i - 2];
+    return -1;
+}
+} // namespace
+
+TEST_F(Excursion, HostMarkersKeepTheirPlaceAfterTheAudioComesBack)
+{
+    const struct
+    {
+        const char* algorithm;
+        double milliseconds;
+    } algorithms[] = {{"slicing", 1}, {"automatic", 5}, {"stretching", 5}};
+    const TExcursion excursions[] = {{Way::MultiSync, 0.3, 1},  {Way::MultiSync, 0.3, 10}, {Way::MultiSync, 2.6, 1},
+                                     {Way::MultiSync, 2.6, 10}, {Way::Resample, 0.3, 1},   {Way::Resample, 0.3, 10}};
+    constexpr double kAfter = 6.0;
+    constexpr double kSpacing = kRate / 2 / kTempo; // Of the bursts, once stretched.
+    constexpr int64_t kFade = kRate / 20;           // Bursts are not measured while the engine fades in.
+
+    int round = 0;
+    for (const auto& [algorithm, milliseconds] : algorithms)
+        for (const TExcursion& excursion : excursions)
+        {
+            const int blockFrames = std::array{512, 64, 0, 333}[round++ % 4];
+            const TStretch stretch{algorithm,
+                                   kTempo,
+                                   0,
+                                   round % 2 ? Layout::ShortStereo : Layout::FloatStereo,
+                                   {{ParameterId::PatchedMarkers, 1}},
+                                   blockFrames};
+            SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
+            const double seconds = kBeforeFirst + excursion.count * (excursion.seconds + kBetween) + kAfter + 1;
+            const TPlayed played = PlayWithExcursions(MarkedBursts(seconds), stretch, excursion, kAfter);
+
+            std::vector<int64_t> heard = FindOnsets(Channel(played.output, 0, 0, 1000), 0.15f, 400);
+            std::erase_if(heard, [&](int64_t onset) { return onset < played.lastReturn + kFade; });
+            ASSERT_GE(heard.size(), 8u);
+
+            // Each burst lies on the grid of the stretched beats that the others lie on, and none is lost or doubled.
+            std::vector<double> offsets;
+            for (const int64_t onset : heard)
+            {
+                const double distance = static_cast<double>(onset - heard.back());
+                offsets.push_back(distance - std::round(distance / kSpacing) * kSpacing);
+            }
+            std::vector<double> sorted = offsets;
+            std::ranges::nth_element(sorted, sorted.begin() + std::ssize(sorted) / 2);
+            const double middle = sorted[sorted.size() / 2];
+            double worst = 0.0;
+            for (size_t i = 0; i < heard.size(); ++i)
+            {
+                worst = std::max(worst, std::abs(offsets[i] - middle) * 1000 / kRate);
+                if (i > 0)
+                {
+                    EXPECT_EQ(std::lround(static_cast<double>(heard[i] - heard[i - 1]) / kSpacing), 1) << "burst " << i;
+                }
+            }
+            EXPECT_LT(worst, milliseconds) << "milliseconds off the others' grid";
+        }
+}
+
+TEST_F(Excursion, PitchAutomationStaysWithTheSourceAfterTheAudioComesBack)
+{
+    // The first row has none: it tells where the step is heard without an excursion.
+    const TExcursion excursions[] = {{Way::MultiSync, 0.0, 0},
+                                     {Way::MultiSync, 0.3, 1},
+                                     {Way::MultiSync, 0.3, 10},
+                                     {Way::Resample, 0.3, 1},
+                                     {Way::Resample, 0.3, 10}};
+    constexpr double kAfter = 3; // Seconds of output after the step, without excursions.
+    // Well after the last return of the longest run, where the source has come to about 18 s.
+    constexpr int64_t kStep = 20 * kRate;
+    standIn.automation.curves[0] = {{kStep - 1, 0.0f}, {kStep, 12.0f}};
+
+    std::optional<double> heardWithout;
+    int round = 0;
+    for (const TExcursion& excursion : excursions)
+    {
+        const TStretch stretch{"standard",
+                               kTempo,
+                               0,
+                               round % 2 ? Layout::ShortStereo : Layout::FloatStereo,
+                               {{ParameterId::Automation, 1}},
+                               std::array{512, 64, 0}[round % 3]};
+        ++round;
+        SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
+
+        const double lastSwitch =
+            kBeforeFirst + excursion.count * (excursion.seconds + kBetween) - (excursion.count > 0 ? kBetween : 0.0);
+        const double after = static_cast<double>(kStep) / kTempo / kRate + kAfter - lastSwitch;
+        const TPlayed played = PlayWithExcursions(host::CSource({StereoTones(440, 0, 30)}), stretch, excursion, after);
+        const int64_t heard = HeardOctaveStep(played.output, played.lastReturn + kRate / 2);
+        ASSERT_GT(heard, 0);
+
+        const double shifted = static_cast<double>(heard) + EarlierAfter(excursion, played);
+        if (!heardWithout)
+            heardWithout = shifted;
+        const double late = (shifted - *heardWithout) * 1000 / kRate;
+        EXPECT_NEAR(late, 0, 10) << "milliseconds later than without an excursion";
+    }
+}
+
+TEST_F(Excursion, HighQualityResamplingGoesOnFromTheFrameHeard)
+{
+    const double block = 512.0 / kRate;
+    const TExcursion excursions[] = {
+        {Way::Interpolation, 0.2, 38, 0.2}, {Way::Interpolation, block, 200, block}, {Way::TempoPitch, 0.2, 38, 0.2}};
+    for (const TExcursion& excursion : excursions)
+    {
+        const TStretch stretch{"resample-hq", kTempo};
+        SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
+        constexpr double kAfter = 0.5;
+        const double seconds = excursion.count * (excursion.seconds + excursion.between) - excursion.between + kAfter;
+        const double heard = HeardSeconds(PlayWithExcursions(ClockSource(), stretch, excursion, kAfter).output);
+        const double heardWithout =
+            HeardSeconds(PlayWithExcursions(ClockSource(), stretch, {excursion.way, 0, 0}, seconds).output);
+
+        // Both ways play the source at the same pace, so any difference is source skipped or played twice.
+        const double drift = (heard - heardWithout) * 1000;
+        EXPECT_NEAR(drift, 0, 10) << "milliseconds of source skipped, or played twice when negative";
+    }
+}
+
+TEST_F(Excursion, SilenceMadeUpForAFailedFillIsNotPlayedAsInput)
+{
+    // A few fills fail where the engine reads ahead at 1.5 s. It makes up silence for them, and takes the source up
+    // again after it, where the host left off.
+    host::CSource source({StereoTones(440, 0, 6)});
+    int failures = 0;
+    source.beforePull = [&] {
+        source.failing = source.position >= 3 * kRate / 2 && failures < 3;
+        failures += source.failing;
+    };
+
+    for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+    {
+        SCOPED_TRACE(layout);
+        source.position = failures = 0;
+        const host::CTimeChain chain = MakeChain({"standard", kTempo});
+        host::CPlayback playback(chain.Chain(), source, {layout, layout, 512});
+        host::TAudio output = playback.EmptyOutput();
+        constexpr int kSwitchBlock = kRate / 2 / 512;
+        for (int block = 0; block < 4 * kRate / 512; ++block)
+        {
+            if (block == kSwitchBlock)
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
+            playback.RenderBlock(output, 512);
+        }
+
+        // The tone goes on without a gap where the made-up silence was, past 1.5 s of the source.
+        const std::vector<float> left = Channel(output.samples, 0, 0.6, 3.5);
+        EXPECT_GT(LowestLevelDb(left, kRate / 100), -1) << "dB in the quietest 10 ms";
+    }
+}
