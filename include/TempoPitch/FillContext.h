@@ -173,8 +173,8 @@ struct CAsynchFillContext
     void ReleaseMarkerItems();
 
     /// The engine's way to its input: has the requesting effect fill `fillBuffer`, with silence where it cannot.
-    /// A `position` of 0 or above also places a pitch point there, relative to the source's end marker. Answers 0,
-    /// or `AE_ERR_MISSING` when the buffer got silence in place of the input.
+    /// A `position` of 0 or above also places a pitch point there, relative to the source's end marker. Answers the
+    /// bytes at the start of the buffer that got input; silence follows them.
     int PullFromSource(int64_t position = -1, float value = 1.0f);
 };
 

@@ -36,14 +36,14 @@ public:
 
     double ParameterValue(int id) override { return m_effect.LimitedValue(id); }
     void QueryAutomation(TAutomationQuery& query) override { m_effect.GetAutomationValue(&query); }
-    bool PullInput(int64_t position, float value) override
+    int PullInput(int64_t position, float value) override
     {
         if (m_pulls)
-            return m_context.PullFromSource(position, value) == AE_OK;
+            return m_context.PullFromSource(position, value);
 
         // The host's markers of the last pull must not come again with the silence.
         m_context.ReleaseMarkerItems();
-        return false;
+        return 0;
     }
 
     int64_t NextInputFrame() override { return m_effect.NextInputFrame(); }

@@ -313,3 +313,36 @@ TEST_F(Excursion, SilenceMadeUpForAFailedFillIsNotPlayedAsInput)
         EXPECT_GT(LowestLevelDb(left, kRate / 100), -1) << "dB in the quietest 10 ms";
     }
 }
+
+TEST_F(Excursion, NothingIsHeardAfterTheEndOfASourceWhoseFillsThenFail)
+{
+    // The host fails every fill from the end of the source on. The engine has read ahead past it by then.
+    host::CSource source({StereoTones(440, 0, 2)});
+    const int64_t length = source.audio.Frames();
+    source.beforePull = [&source, length] { source.failing = source.position >= length; };
+    constexpr double kEnd = 2 / kTempo;
+
+    for (const bool switches : {false, true})
+    {
+        SCOPED_TRACE(switches ? "away and back after the end" : "without a switch");
+        source.position = 0;
+        const host::CTimeChain chain = MakeChain({"standard", kTempo});
+        host::CPlayback playback(chain.Chain(), source);
+        std::vector<uint8_t> block(512 * Layout::FrameBytes(Layout::FloatStereo));
+        TStereo output;
+        for (int i = 0; i < 4 * kRate / 512; ++i)
+        {
+            const double seconds = i * 512.0 / kRate;
+            if (switches && std::abs(seconds - (kEnd + 0.2)) < 0.5 * 512 / kRate)
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
+            if (switches && std::abs(seconds - (kEnd + 0.4)) < 0.5 * 512 / kRate)
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, 0, true);
+            playback.Calculate(block); // A block whose fills fail may answer a failure; its audio counts all the same.
+            const auto* samples = reinterpret_cast<const float*>(block.data());
+            output.insert(output.end(), samples, samples + block.size() / sizeof(float));
+        }
+
+        const auto last = std::find_if(output.rbegin(), output.rend(), [](float x) { return std::abs(x) > 0.01f; });
+        EXPECT_NEAR(static_cast<double>(output.rend() - last) / 2 / kRate, kEnd, 0.05) << "seconds with sound";
+    }
+}

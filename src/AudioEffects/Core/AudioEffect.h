@@ -441,6 +441,8 @@ public:
     /// Room for `bytes` bytes of input that the effect took and did not use, for the next reads to bring again. Null
     /// when its input does not come in one data buffer, or for lack of memory.
     uint8_t* BeginReturnedInput(int bytes);
+    /// The bytes of input that reads can bring before they need the source.
+    int GetUnreadBytes();
     /// The frame of the input that the next read brings, counted from the start of play: what the source delivered,
     /// less what waits unread in the data buffers, input given back included.
     int64_t NextInputFrame();

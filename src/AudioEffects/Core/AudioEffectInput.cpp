@@ -226,11 +226,15 @@ int CAudioEffect::UnreadInput(const uint8_t* position, int bytes)
     return status;
 }
 
+int CAudioEffect::GetUnreadBytes()
+{
+    return m_dataBuffers.Count() > 0 ? m_dataBuffers[0].GetReadable() : 0;
+}
+
 int64_t CAudioEffect::NextInputFrame()
 {
     const int frameBytes = Layout::FrameBytes(m_layouts.output);
-    const int waiting = m_dataBuffers.Count() > 0 ? m_dataBuffers[0].GetReadable() : 0;
-    return frameBytes > 0 ? (m_positions.bytesFetched - waiting) / frameBytes : 0;
+    return frameBytes > 0 ? (m_positions.bytesFetched - GetUnreadBytes()) / frameBytes : 0;
 }
 
 uint8_t* CAudioEffect::BeginReturnedInput(int bytes)

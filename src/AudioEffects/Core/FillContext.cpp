@@ -42,8 +42,8 @@ void FreeOwnFillBuffer(CAsynchFillContext& context)
 }
 
 /// Without a fill buffer, the first pull of a stream only reads ahead, so that the source's markers are known. Answers
-/// false when the fill buffer got silence in place of the input.
-bool ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
+/// the bytes of the fill buffer that got input; silence follows them.
+int ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
 {
     // The read below goes through this same context.
     uint8_t* const destination = context.fillBuffer;
@@ -53,16 +53,26 @@ bool ReadThroughEffect(CAsynchFillContext& context, CAudioEffect& effect)
 
     context.ReleaseMarkerItems();
     const uint8_t* input = bytes > 0 ? effect.ReadInput(bytes) : nullptr;
+    int got = input ? wanted : 0;
+    if (wanted > 0 && !input)
+    {
+        // When the source fails, what it delivered before is the input that comes next, and not some time later.
+        const int frameBytes = Layout::FrameBytes(context.shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
+        got = std::min(effect.GetUnreadBytes(), wanted) / frameBytes * frameBytes;
+        input = got > 0 ? effect.ReadInput(got) : nullptr;
+        got = input ? got : 0;
+    }
     context.fillBuffer = destination;
     context.fillBytes = fillBytes;
 
-    if (wanted > 0 && input)
-        MyMemCopy(destination, input, wanted);
-    else if (wanted > 0)
-        MyMemZero(destination, wanted);
+    if (wanted > 0)
+    {
+        MyMemCopy(destination, input, got);
+        MyMemZero(destination + got, wanted - got);
+    }
     else if (input)
         effect.UnreadInput(input, bytes);
-    return wanted == 0 || input;
+    return got;
 }
 
 void PlacePitchPoint(CAsynchFillContext& context, int64_t position, float value)
@@ -146,14 +156,13 @@ void CAsynchFillContext::ReleaseMarkerItems()
 
 int CAsynchFillContext::PullFromSource(int64_t position, float value)
 {
-    const bool wantsInput = fillBuffer && fillBytes > 0;
-    bool filled = !wantsInput;
+    int filled = 0;
     if (owner)
         filled = ReadThroughEffect(*this, *static_cast<CAudioEffect*>(owner));
-    else if (wantsInput)
+    else if (fillBuffer && fillBytes > 0)
         MyMemZero(fillBuffer, fillBytes);
 
     if (position >= 0)
         PlacePitchPoint(*this, position, value);
-    return filled ? AE_OK : AE_ERR_MISSING;
+    return filled;
 }

@@ -95,13 +95,13 @@ void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
     CAsynchFillContext& context = *m_source.context;
     context.fillBuffer = reinterpret_cast<uint8_t*>(samples.data());
     context.fillBytes = static_cast<int>(samples.size_bytes());
-    const bool delivered = m_source.client->PullInput(start, m_source.timeRatio);
+    const int delivered = m_source.client->PullInput(start, m_source.timeRatio) / static_cast<int>(sizeof(TSample) * 2);
     context.fillBuffer = nullptr;
     context.fillBytes = 0;
 
     m_frames.Append(samples);
-    if (!delivered)
-        NoteMadeUp(start, m_frames.End());
+    if (delivered < frames)
+        NoteMadeUp(start + std::max(delivered, 0), m_frames.End());
     TakeHostMarkers(start);
 }
 

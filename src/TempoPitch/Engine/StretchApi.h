@@ -19,8 +19,8 @@ public:
     virtual void QueryAutomation(TAutomationQuery& query) = 0;
 
     /// Fills the context's fill buffer and brings the markers of that audio, as `CAsynchFillContext::PullFromSource`.
-    /// False when the buffer got silence in place of the input.
-    virtual bool PullInput(int64_t position, float value) = 0;
+    /// Answers the bytes at its start that got input; silence follows them.
+    virtual int PullInput(int64_t position, float value) = 0;
 
     /// The frame of its input that the effect's next pull begins with, in the effect's own count.
     virtual int64_t NextInputFrame() = 0;

@@ -143,7 +143,7 @@ public:
     void QueryAutomation(TAutomationQuery& query) override { query.value = m_automation; }
 
     int64_t NextInputFrame() override { return m_pulled; }
-    bool PullInput(int64_t position, float) override
+    int PullInput(int64_t position, float) override
     {
         m_position = std::max<int64_t>(position, 0);
         m_pulled += context.fillBytes / (context.shortSamples ? 4 : 8);
@@ -156,7 +156,7 @@ public:
                         context.shortSamples ? static_cast<const void*>(&asShort) : &sample, bytes);
         }
         BringMarkers(context.fillBytes / bytes / 2);
-        return true;
+        return context.fillBytes;
     }
 
     CAsynchFillContext context;
