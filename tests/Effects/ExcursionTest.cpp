@@ -46,7 +46,8 @@ struct TExcursion
     Way way;
     double seconds;
     int count;
-    double between = kBetween; ///< Seconds of the engine after each.
+    double between = kBetween;   ///< Seconds of the engine after each.
+    double first = kBeforeFirst; ///< Seconds of output before the first.
 };
 
 const TWayChoice& ChoiceOf(Way way)
@@ -97,7 +98,7 @@ protected:
         std::vector<int64_t> switches;
         for (int i = 0; i < excursion.count; ++i)
         {
-            const double away = kBeforeFirst + i * (excursion.seconds + excursion.between);
+            const double away = excursion.first + i * (excursion.seconds + excursion.between);
             switches.push_back(std::llround(away * kRate));
             switches.push_back(std::llround((away + excursion.seconds) * kRate));
         }
@@ -107,7 +108,7 @@ protected:
         host::TAudio output = playback.EmptyOutput();
         std::mt19937 random(18);
         const int64_t end =
-            (switches.empty() ? std::llround(kBeforeFirst * kRate) : switches.back()) + std::llround(after * kRate);
+            (switches.empty() ? std::llround(excursion.first * kRate) : switches.back()) + std::llround(after * kRate);
         TPlayed played;
         for (size_t next = 0; output.Frames() < end;)
         {
@@ -222,12 +223,11 @@ TEST_F(Excursion, HostMarkersKeepTheirPlaceAfterTheAudioComesBack)
 
 TEST_F(Excursion, PitchAutomationStaysWithTheSourceAfterTheAudioComesBack)
 {
-    // The first row has none: it tells where the step is heard without an excursion.
-    const TExcursion excursions[] = {{Way::MultiSync, 0.0, 0},
-                                     {Way::MultiSync, 0.3, 1},
-                                     {Way::MultiSync, 0.3, 10},
-                                     {Way::Resample, 0.3, 1},
-                                     {Way::Resample, 0.3, 10}};
+    // The first row has none: it tells where the step is heard without an excursion. In the last the engine starts
+    // only when the audio comes back.
+    const TExcursion excursions[] = {{Way::MultiSync, 0.0, 0},  {Way::MultiSync, 0.3, 1},
+                                     {Way::MultiSync, 0.3, 10}, {Way::Resample, 0.3, 1},
+                                     {Way::Resample, 0.3, 10},  {Way::Resample, 1.0, 1, kBetween, 0.0}};
     constexpr double kAfter = 3; // Seconds of output after the step, without excursions.
     // Well after the last return of the longest run, where the source has come to about 18 s.
     constexpr int64_t kStep = 20 * kRate;
@@ -247,7 +247,7 @@ TEST_F(Excursion, PitchAutomationStaysWithTheSourceAfterTheAudioComesBack)
         SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
 
         const double lastSwitch =
-            kBeforeFirst + excursion.count * (excursion.seconds + kBetween) - (excursion.count > 0 ? kBetween : 0.0);
+            excursion.first + excursion.count * (excursion.seconds + kBetween) - (excursion.count > 0 ? kBetween : 0.0);
         const double after = static_cast<double>(kStep) / kTempo / kRate + kAfter - lastSwitch;
         const TPlayed played = PlayWithExcursions(host::CSource({StereoTones(440, 0, 30)}), stretch, excursion, after);
         const int64_t heard = HeardOctaveStep(played.output, played.lastReturn + kRate / 2);

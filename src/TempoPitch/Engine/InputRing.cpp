@@ -81,7 +81,7 @@ void CInputRing::Reset()
     m_dataEnd.reset();
     m_playPosition = 0;
     m_madeUpRuns = 0;
-    m_rewoundEnd.reset();
+    m_takeUpMark = kStartOfPlay;
 }
 
 template <typename TSample>
@@ -143,15 +143,15 @@ void CInputRing::Rewind(int64_t position, const TInputMark& end)
     m_frames.Restart(position);
     m_playPosition = position;
     m_madeUpRuns = 0;
-    m_rewoundEnd = end;
+    m_takeUpMark = end;
 }
 
 void CInputRing::TakeUp(int64_t nextInputFrame)
 {
-    if (!m_rewoundEnd)
+    if (!m_takeUpMark)
         return;
 
-    const int64_t position = std::exchange(m_rewoundEnd, std::nullopt)->SourceFrameOf(nextInputFrame);
+    const int64_t position = std::exchange(m_takeUpMark, std::nullopt)->SourceFrameOf(nextInputFrame);
     m_frames.Restart(position);
     m_playPosition = position;
 }

@@ -85,8 +85,8 @@ public:
     /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are.
     void Rewind(int64_t position, const TInputMark& end);
 
-    /// Goes on after other ways have read the input since `Rewind`, from the source frame that the effect's next
-    /// input frame is. Does nothing when the ring was not rewound.
+    /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
+    /// ways may have read the input before. Does nothing when the ring is in use.
     void TakeUp(int64_t nextInputFrame);
 
 private:
@@ -98,6 +98,7 @@ private:
     };
     /// Far more than the failed pulls in a ring's length, unless every pull fails, when the runs join.
     static constexpr int kMostMadeUpRuns = 16;
+    static constexpr TInputMark kStartOfPlay{0, 0};
 
     template <typename TSample>
     void Pull(CBuffer<TSample>& buffer, int frames);
@@ -117,7 +118,8 @@ private:
 
     std::array<TMadeUp, kMostMadeUpRuns> m_madeUp{}; ///< In rising order.
     int m_madeUpRuns = 0;
-    std::optional<TInputMark> m_rewoundEnd;
+    /// Where `TakeUp` finds its place; a new ring counts source frames from the start of play, as the effect does.
+    std::optional<TInputMark> m_takeUpMark = kStartOfPlay;
 };
 
 template <typename TVisit>

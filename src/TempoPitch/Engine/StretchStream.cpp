@@ -91,10 +91,9 @@ private:
     {
         if (!m_context.engine)
         {
-            // After an excursion the ring goes on at the source frame that the other ways have reached.
-            if (m_context.ring)
-                m_context.ring->TakeUp(m_client.NextInputFrame());
             AllocateEngine();
+            // The ring goes on at the source frame that other ways may have reached before.
+            m_context.ring->TakeUp(m_client.NextInputFrame());
         }
 
         m_context.engineReached = true;
