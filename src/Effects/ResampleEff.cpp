@@ -140,19 +140,38 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     info.factorVaries = IsAutomated();
     const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || info.factorVaries;
     const bool interpolated = std::exchange(m_interpolated, interpolates);
-    return interpolates ? InterpolateBlock(block, factor) : GrainResampleAfter(block, factor, interpolated);
+    const int status =
+        interpolates ? InterpolateBlock(block, factor, interpolated) : GrainResampleAfter(block, factor, interpolated);
+    m_fade.Apply(block, HasShortSamples());
+    return status;
 }
 
-/// The linear way. After the engine the interpolation starts anew, from the frame that the engine played last.
-int CResampleEff::InterpolateBlock(std::span<uint8_t> block, float factor)
+// The input that the interpolation holds goes back with the frames that it would have played from there.
+std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
+{
+    if (!std::exchange(m_interpolated, false))
+        return LeaveEngine(first);
+    if (!ReturnUnreadInput(first))
+        return std::nullopt;
+
+    const float factor = BlockFactor();
+    if (factor == 0.0f)
+        return std::nullopt;
+    return HasShortSamples() ? LinearTail(m_shortInterpolator, factor, first)
+                             : LinearTail(m_floatInterpolator, factor, first);
+}
+
+/// The linear way. Unless it also took the block before, the interpolation starts anew, from the frame that was played
+/// last: what it held from an earlier time belongs to other audio.
+int CResampleEff::InterpolateBlock(std::span<uint8_t> block, float factor, bool interpolated)
 {
     const std::optional<TEngineTail> tail = LeaveEngine(*this);
-    if (tail)
+    if (tail || !interpolated)
         InitResamplerState(SampleFormatOf(*this));
     const int status = HasShortSamples() ? LinearResample(m_shortInterpolator, block, factor)
                                          : LinearResample(m_floatInterpolator, block, factor);
     if (tail)
-        FadeFromTail(block, HasShortSamples(), *tail);
+        m_fade.Start(*tail);
     return status;
 }
 
@@ -161,10 +180,11 @@ int CResampleEff::GrainResampleAfter(std::span<uint8_t> block, float factor, boo
 {
     std::optional<TEngineTail> tail;
     if (interpolated)
-        tail = HasShortSamples() ? LinearTail(m_shortInterpolator, factor) : LinearTail(m_floatInterpolator, factor);
+        tail = HasShortSamples() ? LinearTail(m_shortInterpolator, factor, *this)
+                                 : LinearTail(m_floatInterpolator, factor, *this);
     const int status = GrainResampleBlock(block, factor);
     if (tail)
-        FadeFromTail(block, HasShortSamples(), *tail);
+        m_fade.Start(*tail);
     return status;
 }
 
@@ -217,20 +237,21 @@ int CResampleEff::LinearResample(CLinearInterpolator<TSample>& interpolator, std
 }
 
 template <typename TSample>
-std::optional<TEngineTail> CResampleEff::LinearTail(CLinearInterpolator<TSample> interpolator, float factor)
+std::optional<TEngineTail> CResampleEff::LinearTail(CLinearInterpolator<TSample> interpolator, float factor,
+                                                    CAudioEffect& source)
 {
     using TFrame = typename CLinearInterpolator<TSample>::TFrame;
     constexpr size_t kFrames = std::tuple_size_v<TEngineTail> / 2;
     const auto inputFrames = static_cast<size_t>(std::ceil(kFrames * factor)) + 2;
     const auto bytes = static_cast<int>(inputFrames * sizeof(TFrame));
-    const uint8_t* input = ReadInput(bytes);
+    const uint8_t* input = source.ReadInput(bytes);
     if (!input)
         return std::nullopt;
 
     std::array<TFrame, kFrames> frames{};
     std::span<const TFrame> pending(reinterpret_cast<const TFrame*>(input), inputFrames);
     interpolator.Process(std::span(frames), pending, factor, [] { return std::span<const TFrame>(); });
-    UnreadInput(input, bytes);
+    source.UnreadInput(input, bytes);
 
     constexpr float kScale = std::is_same_v<TSample, int16_t> ? kShortScale : 1.0f;
     TEngineTail tail;

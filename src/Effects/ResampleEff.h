@@ -16,6 +16,8 @@ public:
     bool AE_CALL IsActive(uint32_t flags = 0) override;
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
 
+    std::optional<TEngineTail> LeaveChain(CAudioEffect& first) override;
+
 protected:
     int OnPrepare() override;
     int OnUnprepare() override;
@@ -29,14 +31,16 @@ private:
     void ClearResamplerState();
 
     float BlockFactor();
-    int InterpolateBlock(std::span<uint8_t> block, float factor);
+    int InterpolateBlock(std::span<uint8_t> block, float factor, bool interpolated);
     int GrainResampleAfter(std::span<uint8_t> block, float factor, bool interpolated);
     int GrainResampleBlock(std::span<uint8_t> block, float factor);
     template <typename TSample>
     int LinearResample(CLinearInterpolator<TSample>& interpolator, std::span<uint8_t> block, float factor);
-    /// What the interpolation would play next, for the engine to fade in from. The input stays unread.
+    /// What the interpolation would play next from `source`'s input, for another path to fade in from. The input
+    /// stays unread.
     template <typename TSample>
-    std::optional<TEngineTail> LinearTail(CLinearInterpolator<TSample> interpolator, float factor);
+    std::optional<TEngineTail> LinearTail(CLinearInterpolator<TSample> interpolator, float factor,
+                                          CAudioEffect& source);
 
     CLinearInterpolator<float> m_floatInterpolator;
     CLinearInterpolator<int16_t> m_shortInterpolator;

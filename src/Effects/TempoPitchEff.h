@@ -25,6 +25,8 @@ public:
     /// Writes the engine mode of the override, or else of the parameter, into the context. Answers a status.
     virtual int MapAlgorithmToEngine(CAsynchFillContext* context);
 
+    std::optional<TEngineTail> LeaveChain(CAudioEffect& first) override;
+
 protected:
     CTempoPitchEff(const TAudioFormat* format, int algorithm);
 
@@ -55,7 +57,8 @@ private:
     const THostSourceRecord* SourceRecord(int sourceType);
 
     bool m_largeDeviation = false;
-    bool m_hasStretched = false; ///< The engine has had a block since local play start.
+    bool m_hasStretched = false;  ///< The engine has had a block since local play start.
+    bool m_passedThrough = false; ///< The last block was the input itself.
     std::atomic<int> m_algorithmOverride = AlgorithmId::None;
 };
 

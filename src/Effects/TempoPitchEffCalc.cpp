@@ -65,7 +65,9 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     info.factorVaries = context.optionBits & EngineOption::Automation;
 
     const std::span block(buffer, bytes);
-    const int status = context.optionBits & EngineOption::MultiSync ? PassThrough(block) : Stretch(block);
+    m_passedThrough = context.optionBits & EngineOption::MultiSync;
+    const int status = m_passedThrough ? PassThrough(block) : Stretch(block);
+    m_fade.Apply(block, HasShortSamples());
     NoteLatency();
     context.engineMode = mappedMode;
     return status;
@@ -123,10 +125,18 @@ int CTempoPitchEff::PassThrough(std::span<uint8_t> block)
     else
         std::ranges::fill(block, 0);
     if (tail)
-        FadeFromTail(block, HasShortSamples(), *tail);
+        m_fade.Start(*tail);
 
     m_input.context->flags |= ContextFlag::Calculated;
     return AE_OK;
+}
+
+// What the input passed through would have played next is the input that follows.
+std::optional<TEngineTail> CTempoPitchEff::LeaveChain(CAudioEffect& first)
+{
+    if (!std::exchange(m_passedThrough, false))
+        return LeaveEngine(first);
+    return ReturnUnreadInput(first) ? UpcomingInput(first, HasShortSamples()) : std::nullopt;
 }
 
 /// Chooses the algorithm that takes over from one that cannot handle the material. Standard is the last resort.

@@ -225,6 +225,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStart()
 
 int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
+    m_fade.Stop();
     g_rendering.Forget();
     g_rendersWithResynthesis.Forget();
     return AE_OK;
@@ -236,12 +237,13 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     ApplyPendingChanges();
 
     const TMembers members = FindMembers();
-    const std::optional<TEngineTail> tail = LeaveEngineOfOther(members);
+    if (const std::optional<TEngineTail> tail = LeaveWithOther())
+        m_fade.Start(*tail);
     IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
     const TSampleLayout layout = ReadProperty(*this, Property::DataBufferLayout);
-    if (tail && buffer && Layout::IsStereo(layout))
-        FadeFromTail({buffer, static_cast<size_t>(std::max(bytes, 0))}, !Layout::IsFloat(layout), *tail);
+    if (buffer && Layout::IsStereo(layout))
+        m_fade.Apply({buffer, static_cast<size_t>(std::max(bytes, 0))}, !Layout::IsFloat(layout));
     if (status == AE_ERR_ALGORITHM_FALLBACK)
         ReportFallback(members.tempoPitch, specialist);
     if (members.tempoPitch)
@@ -355,16 +357,17 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
     return shows || hides ? AE_CHANGED : AE_OK;
 }
 
-// The member that is switched off goes on from the source frame that its engine played last, which the tempo-pitch
-// member reads first, as it comes first in the chain. Answers the engine's tail, for the chain's output to fade from.
-std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveEngineOfOther(const TMembers& members)
+// The member that is switched off goes on from the source frame that it played last: what it read ahead goes back to
+// the member that the chain's input reaches first, whichever that is. Answers what the member that is switched off
+// would have played next, for the chain's output to fade from.
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithOther()
 {
     IAudioEffect* other = GetSelection().other;
     auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(other));
-    CAudioEffect* first = CAudioEffect::From(members.tempoPitch);
+    CAudioEffect* first = CAudioEffect::From(m_members.Front());
     if (!leaving || !first || other->IsEnabled())
         return std::nullopt;
-    return leaving->LeaveEngine(*first);
+    return leaving->LeaveChain(*first);
 }
 
 // Answers the specialist that calculates the next block; null when the tempo-pitch effect does that itself.

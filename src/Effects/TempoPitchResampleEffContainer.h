@@ -57,7 +57,9 @@ private:
     int SyncSubEffects();
     int UpdateHiddenFlags();
 
-    std::optional<TEngineTail> LeaveEngineOfOther(const TMembers& members);
+    std::optional<TEngineTail> LeaveWithOther();
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
+
+    CTailFade m_fade; ///< From the member that played before.
 };

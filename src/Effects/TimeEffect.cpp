@@ -54,21 +54,6 @@ private:
     const bool m_pulls;
 };
 
-template <typename TSample>
-void Fade(std::span<TSample> samples, const TEngineTail& tail)
-{
-    constexpr float kScale = std::is_same_v<TSample, int16_t> ? kShortScale : 1.0f;
-    for (size_t i = 0; i < std::min(samples.size(), tail.size()); ++i)
-    {
-        const float faded =
-            std::lerp(tail[i] * kScale, static_cast<float>(samples[i]), static_cast<float>(i / 2) / kFadeFrames);
-        if constexpr (std::is_same_v<TSample, int16_t>)
-            samples[i] = static_cast<int16_t>(std::lrint(std::clamp<float>(faded, -INT16_MAX, INT16_MAX)));
-        else
-            samples[i] = faded;
-    }
-}
-
 /// Writes the ring's frames from `position` on in the layout of the input.
 void CopyFrames(const CFrameRing& frames, int64_t position, std::span<uint8_t> room, bool shortSamples)
 {
@@ -212,12 +197,68 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     return tail;
 }
 
-void FadeFromTail(std::span<uint8_t> block, bool shortSamples, const TEngineTail& tail)
+bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)
 {
+    const int unread = &first != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
+    if (unread == 0)
+        return true;
+
+    uint8_t* room = first.BeginReturnedInput(unread);
+    const uint8_t* rest = room ? m_dataBuffers[0].Compact(unread) : nullptr;
+    if (!rest)
+        return false;
+
+    std::copy_n(rest, unread, room);
+    m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
+    return true;
+}
+
+std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples)
+{
+    const int frameBytes = Layout::FrameBytes(shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
+    const uint8_t* input = effect.ReadInput(kFadeFrames * frameBytes);
+    if (!input)
+        return std::nullopt;
+
+    TEngineTail tail;
     if (shortSamples)
-        Fade(std::span(reinterpret_cast<int16_t*>(block.data()), block.size() / sizeof(int16_t)), tail);
+        std::ranges::transform(std::span(reinterpret_cast<const int16_t*>(input), tail.size()), tail.begin(),
+                               [](int16_t sample) { return sample / kShortScale; });
     else
-        Fade(std::span(reinterpret_cast<float*>(block.data()), block.size() / sizeof(float)), tail);
+        std::copy_n(reinterpret_cast<const float*>(input), tail.size(), tail.begin());
+    effect.UnreadInput(input, kFadeFrames * frameBytes);
+    return tail;
+}
+
+void CTailFade::Start(const TEngineTail& tail)
+{
+    m_tail = tail;
+    m_mixed = 0;
+}
+
+void CTailFade::Apply(std::span<uint8_t> block, bool shortSamples)
+{
+    if (m_mixed >= m_tail.size())
+        return;
+    if (shortSamples)
+        Apply(std::span(reinterpret_cast<int16_t*>(block.data()), block.size() / sizeof(int16_t)));
+    else
+        Apply(std::span(reinterpret_cast<float*>(block.data()), block.size() / sizeof(float)));
+}
+
+template <typename TSample>
+void CTailFade::Apply(std::span<TSample> samples)
+{
+    constexpr float kScale = std::is_same_v<TSample, int16_t> ? kShortScale : 1.0f;
+    for (size_t i = 0; i < samples.size() && m_mixed < m_tail.size(); ++i, ++m_mixed)
+    {
+        const float weight = static_cast<float>(m_mixed / 2) / kFadeFrames;
+        const float faded = std::lerp(m_tail[m_mixed] * kScale, static_cast<float>(samples[i]), weight);
+        if constexpr (std::is_same_v<TSample, int16_t>)
+            samples[i] = static_cast<int16_t>(std::lrint(std::clamp<float>(faded, -INT16_MAX, INT16_MAX)));
+        else
+            samples[i] = faded;
+    }
 }
 
 void CTimeEffect::SwitchVoiceControl(int voice, bool on)
@@ -241,6 +282,13 @@ int CTimeEffect::OnUnprepare()
     if (context->enginesAllocated)
         FreeStretchEngines(context);
     context->engineMode = EngineMode::None;
+    m_fade.Stop();
+    return AE_OK;
+}
+
+int CTimeEffect::DoLocalPlayStop()
+{
+    m_fade.Stop();
     return AE_OK;
 }
 

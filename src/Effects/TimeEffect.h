@@ -11,8 +11,27 @@
 /// path that takes over to fade in from.
 using TEngineTail = CStretchEngine::TTail;
 
-/// Crossfades the start of a stereo block of 16-bit or float samples from the tail.
-void FadeFromTail(std::span<uint8_t> block, bool shortSamples, const TEngineTail& tail);
+/// A crossfade from a tail into the audio that follows it. It goes on across blocks for as long as the tail lasts.
+class CTailFade
+{
+public:
+    /// The next frames fade in from `tail`, in place of whatever is left of an earlier one.
+    void Start(const TEngineTail& tail);
+    void Stop() { m_mixed = m_tail.size(); }
+
+    /// Mixes the start of a stereo block of 16-bit or float samples with what is left of the tail.
+    void Apply(std::span<uint8_t> block, bool shortSamples);
+
+private:
+    template <typename TSample>
+    void Apply(std::span<TSample> samples);
+
+    TEngineTail m_tail{};
+    size_t m_mixed = m_tail.size(); ///< Samples of the tail that blocks have been mixed with.
+};
+
+/// The next frames of an effect's stereo input, as a tail; they stay unread. Nothing when they do not come.
+std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples);
 
 /// What the tempo-pitch and the resample effects share. They start switched off, pull stereo input at a pace of their
 /// own, and reach the stretching engine through their fill context.
@@ -30,6 +49,11 @@ public:
     /// frame that the other ways have reached by then. Answers the engine's tail; nothing when it held no input ahead,
     /// or when that cannot be given back.
     std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
+
+    /// Leaves the chain's play to another member, from the source frame that this effect played last: what it read
+    /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
+    /// effect would have played next; nothing when it has not played since it last left.
+    virtual std::optional<TEngineTail> LeaveChain(CAudioEffect& first) { return LeaveEngine(first); }
 
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
@@ -50,9 +74,16 @@ protected:
     void SwitchVoiceControl(int voice, bool on);
     void SwitchAllVoiceControls(bool on);
 
+    /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
+    /// went.
+    bool ReturnUnreadInput(CAudioEffect& first);
+
     int OnUnprepare() override;
+    int DoLocalPlayStop() override;
     int OnValidate() override { return AE_OK; }
     int GetHostMode(const THostSetup* setup) override;
+
+    CTailFade m_fade; ///< From the path that played before.
 
 private:
     const TParameterSpec* FindSpec(int id) const;
