@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <random>
 
 namespace
 {
@@ -114,5 +115,178 @@ TEST_F(PathSwitch, DoesNotClick)
             const double ownStep = 0.5 * 2 * std::numbers::pi * change.highestHertz / kRate;
             const float step = LargestStep(Channel(output, 0, 0.5, 10));
             EXPECT_LT(step, 1.5 * ownStep);
+        }
+}
+
+namespace
+{
+constexpr double kToleratedDrift = 0.01;
+/// Leaving the resample engine still skips what its filter holds, about 1.5 ms each time.
+constexpr double kResampleEngineDrift = 0.06;
+
+/// A change that is made and taken back again and again.
+struct TToggledSwitch
+{
+    TPathSwitch change;
+    std::vector<std::pair<int, float>> parameters; ///< Set before play.
+    double rateBefore;                             ///< Source seconds a second before the first change.
+    double toleratedDrift;
+};
+
+// Each starts on a path whose place in the source is exact: a direct one, or the resample engine. The tempo-pitch
+// engine's grains lie ahead of that place by an offset of their own, which the way back takes away again.
+const TToggledSwitch kToggledSwitches[] = {
+    {{"standard", Target::Member, ParameterId::MultiSync, kTempo, 440},
+     {{ParameterId::MultiSync, 1}},
+     1,
+     kToleratedDrift},
+    {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift},
+    {{"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kResampleEngineDrift},
+    {{"resample", Target::Member, ParameterId::HqGrainResampling, kTempo, 440 * kTempo},
+     {},
+     kTempo,
+     kResampleEngineDrift},
+    {{"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
+     {{ParameterId::MultiSync, 1}},
+     1,
+     kToleratedDrift},
+};
+
+/// The blocks of a run: of one length, or of a new one for each block.
+struct TToggledBlocks
+{
+    int frames; ///< `kRandomBlocks` for 16 to 4096 frames at random.
+    TSampleLayout layout;
+};
+
+constexpr int kRandomBlocks = 0;
+constexpr int kFewestRandomFrames = 16;
+constexpr int kMostRandomFrames = 4096;
+
+const TToggledBlocks kToggledBlocks[] = {
+    {64, Layout::FloatStereo},
+    {64, Layout::ShortStereo},
+    {512, Layout::FloatStereo},
+    {4096, Layout::FloatStereo},
+    {kRandomBlocks, Layout::FloatStereo},
+    {kRandomBlocks, Layout::ShortStereo},
+};
+
+std::ostream& operator<<(std::ostream& stream, const TToggledBlocks& blocks)
+{
+    return stream << "blocks of " << (blocks.frames == kRandomBlocks ? "16 to 4096" : std::to_string(blocks.frames))
+                  << ", layout " << blocks.layout;
+}
+
+constexpr double kToggledSeconds = 10;
+constexpr double kFirstToggleSeconds = 1;
+constexpr double kShortestToggleSeconds = 0.05;
+constexpr double kLongestToggleSeconds = 0.2;
+constexpr double kSettleSeconds = 0.5; ///< Of the path that plays first, before the first change and after the last.
+
+/// The times at which the change is made or taken back, an even number of them.
+std::vector<double> ToggleSeconds(std::mt19937& random)
+{
+    std::uniform_real_distribution<double> interval(kShortestToggleSeconds, kLongestToggleSeconds);
+    std::vector<double> seconds;
+    for (double at = kFirstToggleSeconds; at < kToggledSeconds - kSettleSeconds; at += interval(random))
+        seconds.push_back(at);
+    if (seconds.size() % 2 != 0)
+        seconds.pop_back();
+    return seconds;
+}
+
+/// What a run that toggles between two paths left.
+struct TToggledRun
+{
+    TStereo output;
+    std::vector<int> frames; ///< Of each block.
+    std::vector<bool> on;    ///< Whether the change held for each block.
+    int toggles = 0;
+};
+
+/// How far a run strayed from the source's time, in seconds.
+struct TTimeErrors
+{
+    double largestJump = 0; ///< In one block.
+    double drift = 0;       ///< All jumps together: source skipped, or repeated when below 0.
+};
+
+/// Each block's last frame tells how far the source has come, and the path that played the block its pace.
+TTimeErrors MeasureTime(const TToggledRun& run, const TToggledSwitch& toggled)
+{
+    TTimeErrors errors;
+    size_t start = 0;
+    double heardBefore = 0;
+    for (size_t block = 0; block < run.frames.size(); start += 2 * run.frames[block], ++block)
+    {
+        const double heard = HeardSeconds(std::span(run.output).subspan(start, 2 * run.frames[block]));
+        const double rate = run.on[block] ? toggled.change.rateWhileOn : toggled.rateBefore;
+        if (start >= 2 * kRate * (kFirstToggleSeconds - kSettleSeconds))
+        {
+            const double jump = heard - heardBefore - rate * run.frames[block] / kRate;
+            errors.drift += jump;
+            errors.largestJump = std::max(errors.largestJump, std::abs(jump));
+        }
+        heardBefore = heard;
+    }
+    return errors;
+}
+
+class PathToggling : public CStretchFixture
+{
+protected:
+    /// Makes the change every 50 to 200 ms and takes it back, for 10 s, in the same way for the same seed.
+    TToggledRun Play(host::CSource source, const TToggledSwitch& toggled, const TToggledBlocks& blocks, unsigned seed)
+    {
+        const TPathSwitch& change = toggled.change;
+        const host::CTimeChain chain = MakeChain({change.algorithm, kTempo, 0, blocks.layout, toggled.parameters});
+        IAudioEffect& target = change.target == Target::Container ? chain.Container() : chain.Active();
+        const double first = target.GetParameterValueByID(change.parameter);
+
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<int> randomFrames(kFewestRandomFrames, kMostRandomFrames);
+        const std::vector<double> toggles = ToggleSeconds(random);
+
+        host::CPlayback playback(chain.Chain(), source, {blocks.layout, blocks.layout, blocks.frames});
+        host::TAudio output = playback.EmptyOutput();
+        TToggledRun run;
+        for (int64_t played = 0; played < kToggledSeconds * kRate;)
+        {
+            if (run.toggles < std::ssize(toggles) && played >= toggles[run.toggles] * kRate)
+                target.SetParameterValueByID(change.parameter,
+                                             static_cast<float>(++run.toggles % 2 ? 1 - first : first), true);
+            const int frames = blocks.frames == kRandomBlocks ? randomFrames(random) : blocks.frames;
+            playback.RenderBlock(output, frames);
+            run.frames.push_back(frames);
+            run.on.push_back(run.toggles % 2 != 0);
+            played += frames;
+        }
+        run.output = std::move(output.samples);
+        return run;
+    }
+};
+} // namespace
+
+TEST_F(PathToggling, KeepsItsPlaceAndDoesNotClickAtAnyBlockLength)
+{
+    for (size_t kind = 0; kind < std::size(kToggledSwitches); ++kind)
+        for (size_t length = 0; length < std::size(kToggledBlocks); ++length)
+        {
+            const TToggledSwitch& toggled = kToggledSwitches[kind];
+            const TToggledBlocks& blocks = kToggledBlocks[length];
+            const auto seed = static_cast<unsigned>(kind * std::size(kToggledBlocks) + length);
+            SCOPED_TRACE(testing::Message() << toggled.change << ", " << blocks << ", seed " << seed);
+
+            const TToggledRun clock = Play(ClockSource(), toggled, blocks, seed);
+            const TTimeErrors errors = MeasureTime(clock, toggled);
+            EXPECT_GT(clock.toggles, 40);
+            EXPECT_LT(errors.largestJump, 0.05);
+            EXPECT_LT(std::abs(errors.drift), toggled.toleratedDrift);
+
+            // A sine at half scale moves by up to half of its angle a frame.
+            const TToggledRun tone = Play(host::CSource({StereoTones(440, 0, 12)}), toggled, blocks, seed);
+            const double ownStep = 0.5 * 2 * std::numbers::pi * toggled.change.highestHertz / kRate;
+            EXPECT_LT(LargestStep(Channel(tone.output, 0, kSettleSeconds, kToggledSeconds)), 1.5 * ownStep);
         }
 }
