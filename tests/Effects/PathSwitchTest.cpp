@@ -131,6 +131,7 @@ struct TToggledSwitch
     std::vector<std::pair<int, float>> parameters; ///< Set before play.
     double rateBefore;                             ///< Source seconds a second before the first change.
     double toleratedDrift;
+    bool resampleFirst = false; ///< The container\'s resample member comes before its tempo-pitch member.
 };
 
 // Each starts on a path whose place in the source is exact: a direct one, or the resample engine. The tempo-pitch
@@ -150,6 +151,7 @@ const TToggledSwitch kToggledSwitches[] = {
      {{ParameterId::MultiSync, 1}},
      1,
      kToleratedDrift},
+    {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift, true},
 };
 
 /// The blocks of a run: of one length, or of a new one for each block.
@@ -233,6 +235,14 @@ TTimeErrors MeasureTime(const TToggledRun& run, const TToggledSwitch& toggled)
     return errors;
 }
 
+/// A host may insert the members in any order.
+void PutResampleFirst(IAudioEffect& container)
+{
+    IAudioEffect* resample = container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly);
+    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), resample), AE_OK);
+    ASSERT_EQ(container.GetEffectAt(0), resample);
+}
+
 class PathToggling : public CStretchFixture
 {
 protected:
@@ -241,6 +251,8 @@ protected:
     {
         const TPathSwitch& change = toggled.change;
         const host::CTimeChain chain = MakeChain({change.algorithm, kTempo, 0, blocks.layout, toggled.parameters});
+        if (toggled.resampleFirst)
+            PutResampleFirst(chain.Container());
         IAudioEffect& target = change.target == Target::Container ? chain.Container() : chain.Active();
         const double first = target.GetParameterValueByID(change.parameter);
 
