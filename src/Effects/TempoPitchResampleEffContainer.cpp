@@ -251,6 +251,12 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     return status;
 }
 
+// Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read.
+bool CTempoPitchResampleEffContainer::CanProcess()
+{
+    return m_switching ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+}
+
 int CTempoPitchResampleEffContainer::GetHostMode(const THostSetup* setup)
 {
     auto* registry = GetHostService<IHostStreamRegistry>(GetHost());
@@ -304,9 +310,11 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         return;
     }
 
+    m_switching = true;
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen)))
         TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
+    m_switching = false;
     SyncSubEffects();
 
     if (IAudioEffect* chain = g_defersUpdates.IsYes() ? GetSourceChain(SourceType::Object) : nullptr)

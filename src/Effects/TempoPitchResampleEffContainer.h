@@ -21,6 +21,8 @@ public:
     int AE_CALL ValidateSubEffects(bool repair) override;
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
     IAudioFXModule* AE_CALL CreateFXModule() override;
+    /// Also while a switch of member is under way, for a block that begins meanwhile to wait for it.
+    bool AE_CALL CanProcess() override;
 
 protected:
     int InitParameters() override;
@@ -61,5 +63,6 @@ private:
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
 
-    CTailFade m_fade; ///< From the member that played before.
+    CTailFade m_fade;                      ///< From the member that played before.
+    std::atomic<bool> m_switching = false; ///< One member may be off, and the other not yet on.
 };
