@@ -1,8 +1,12 @@
 #include "Support/Windows/StretchFixture.h"
+#include "Support/Windows/TempFolder.h"
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <thread>
 
 namespace
 {
@@ -301,4 +305,92 @@ TEST_F(PathToggling, KeepsItsPlaceAndDoesNotClickAtAnyBlockLength)
             const double ownStep = 0.5 * 2 * std::numbers::pi * toggled.change.highestHertz / kRate;
             EXPECT_LT(LargestStep(Channel(tone.output, 0, kSettleSeconds, kToggledSeconds)), 1.5 * ownStep);
         }
+}
+
+namespace
+{
+/// Lets the audio thread go on with its blocks while the window thread switches a member off, as a busy window thread
+/// is overtaken by the audio thread.
+class CSwitchPause final : public IHostEffectEvents
+{
+public:
+    std::atomic<int> blocks = 0;    ///< Played so far.
+    std::atomic<int> switching = 0; ///< Members switched off so far.
+    std::atomic<std::thread::id> windowThread;
+
+    void AE_CALL OnStatusFlagsChanged(IAudioEffect*, uint32_t, int) override {}
+    void AE_CALL OnParameterChanged(IAudioEffect*, int, float, float, int) override {}
+    void AE_CALL OnSwitchMaskChanged(IAudioEffect*, uint32_t mask, uint32_t changed) override
+    {
+        if (std::this_thread::get_id() != windowThread || !(changed & mask & Switch::Off))
+            return;
+
+        // A block that waits for the switch never comes.
+        const int before = blocks;
+        ++switching;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+        while (blocks == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+    }
+};
+
+class PathSwitchFromWindow : public CStretchFixture
+{
+protected:
+    CTempFolder folder;
+};
+} // namespace
+
+TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
+{
+    // The host wants the switch at once, and the container asks it only once.
+    standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    CSwitchPause pause;
+    standIn.Offer<IHostEffectEvents>(&pause);
+    const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
+    const host::CTimeChain chain(atOnce, standIn, host::FindAlgorithm("standard"));
+    chain.Set(ParameterId::Tempo, kTempo);
+
+    host::CSource source = ClockSource();
+    host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+    host::TAudio output = playback.EmptyOutput();
+    constexpr int kBlocks = static_cast<int>(kToggledSeconds * kRate / kBlock);
+    std::atomic<int> toggles = 0;
+    {
+        std::jthread window([&](std::stop_token stop) {
+            pause.windowThread = std::this_thread::get_id();
+            for (int toggle = 1; !stop.stop_requested(); ++toggle)
+            {
+                while (toggles < toggle && !stop.stop_requested())
+                    std::this_thread::yield();
+                chain.Container().SetParameterValueByID(ParameterId::EffectSelection, static_cast<float>(toggle % 2),
+                                                        true);
+            }
+        });
+
+        // The next block begins while the switch is under way.
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> interval(static_cast<int>(kShortestToggleSeconds * kRate / kBlock),
+                                                    static_cast<int>(kLongestToggleSeconds * kRate / kBlock));
+        for (int due = static_cast<int>(kFirstToggleSeconds * kRate / kBlock); pause.blocks < kBlocks; ++pause.blocks)
+        {
+            if (pause.blocks == due)
+            {
+                ++toggles;
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+                while (pause.switching < toggles && std::chrono::steady_clock::now() < deadline)
+                    std::this_thread::yield();
+                due += interval(random);
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+    }
+
+    // Both members play the source at the tempo, so every block moves it on alike.
+    EXPECT_GT(toggles, 40);
+    const auto heard = [&output](int block) {
+        return HeardSeconds(std::span(output.samples).subspan(2 * kBlock * block, 2 * kBlock));
+    };
+    for (int block = static_cast<int>(kSettleSeconds * kRate / kBlock); block < kBlocks; ++block)
+        EXPECT_NEAR(heard(block) - heard(block - 1), kTempo * kBlock / kRate, 0.05) << "block " << block;
 }
