@@ -151,11 +151,10 @@ std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
 {
     if (!std::exchange(m_interpolated, false))
         return LeaveEngine(first);
-    if (!ReturnUnreadInput(first))
-        return std::nullopt;
 
+    const CStreamClaim claim = ClaimStream();
     const float factor = BlockFactor();
-    if (factor == 0.0f)
+    if (!claim || !ReturnUnreadInput(first) || factor == 0.0f)
         return std::nullopt;
     return HasShortSamples() ? LinearTail(m_shortInterpolator, factor, first)
                              : LinearTail(m_floatInterpolator, factor, first);

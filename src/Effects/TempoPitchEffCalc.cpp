@@ -136,7 +136,11 @@ std::optional<TEngineTail> CTempoPitchEff::LeaveChain(CAudioEffect& first)
 {
     if (!std::exchange(m_passedThrough, false))
         return LeaveEngine(first);
-    return ReturnUnreadInput(first) ? UpcomingInput(first, HasShortSamples()) : std::nullopt;
+
+    const CStreamClaim claim = ClaimStream();
+    if (!claim || !ReturnUnreadInput(first))
+        return std::nullopt;
+    return UpcomingInput(first, HasShortSamples());
 }
 
 /// Chooses the algorithm that takes over from one that cannot handle the material. Standard is the last resort.
