@@ -135,7 +135,8 @@ struct TToggledSwitch
     std::vector<std::pair<int, float>> parameters; ///< Set before play.
     double rateBefore;                             ///< Source seconds a second before the first change.
     double toleratedDrift;
-    bool resampleFirst = false; ///< The container\'s resample member comes before its tempo-pitch member.
+    std::vector<std::pair<int, float>> otherParameters{}; ///< Of the container's other member.
+    bool resampleFirst = false; ///< The container's resample member comes before its tempo-pitch member.
 };
 
 // Each starts on a path whose place in the source is exact: a direct one, or the resample engine. The tempo-pitch
@@ -155,7 +156,12 @@ const TToggledSwitch kToggledSwitches[] = {
      {{ParameterId::MultiSync, 1}},
      1,
      kToleratedDrift},
-    {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift, true},
+    {{"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
+     {{ParameterId::MultiSync, 1}},
+     1,
+     kResampleEngineDrift,
+     {{ParameterId::HqGrainResampling, 1}}},
+    {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift, {}, true},
 };
 
 /// The blocks of a run: of one length, or of a new one for each block.
@@ -257,6 +263,11 @@ protected:
         const host::CTimeChain chain = MakeChain({change.algorithm, kTempo, 0, blocks.layout, toggled.parameters});
         if (toggled.resampleFirst)
             PutResampleFirst(chain.Container());
+        const bool resamples = chain.Active().GetEffectID() == EffectId::Resample;
+        IAudioEffect* other =
+            chain.Container().FindEffect(resamples ? EffectId::TempoPitch : EffectId::Resample, FindFlag::ExistingOnly);
+        for (const auto& [id, value] : toggled.otherParameters)
+            other->SetParameterValueByID(id, value, true);
         IAudioEffect& target = change.target == Target::Container ? chain.Container() : chain.Active();
         const double first = target.GetParameterValueByID(change.parameter);
 
