@@ -25,6 +25,8 @@ public:
 private:
     template <typename TSample>
     void Apply(std::span<TSample> samples);
+    /// How much of the block the fade lets hear at a sample of the tail: from 0 to 1 over its frames.
+    static float Weight(size_t sample);
 
     TEngineTail m_tail{};
     size_t m_mixed = m_tail.size(); ///< Samples of the tail that blocks have been mixed with.

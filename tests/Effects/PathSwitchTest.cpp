@@ -125,8 +125,6 @@ TEST_F(PathSwitch, DoesNotClick)
 namespace
 {
 constexpr double kToleratedDrift = 0.01;
-/// Leaving the resample engine still skips what its filter holds, about 1.5 ms each time.
-constexpr double kResampleEngineDrift = 0.06;
 
 /// A change that is made and taken back again and again.
 struct TToggledSwitch
@@ -147,11 +145,8 @@ const TToggledSwitch kToggledSwitches[] = {
      1,
      kToleratedDrift},
     {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift},
-    {{"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kResampleEngineDrift},
-    {{"resample", Target::Member, ParameterId::HqGrainResampling, kTempo, 440 * kTempo},
-     {},
-     kTempo,
-     kResampleEngineDrift},
+    {{"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift},
+    {{"resample", Target::Member, ParameterId::HqGrainResampling, kTempo, 440 * kTempo}, {}, kTempo, kToleratedDrift},
     {{"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
      {{ParameterId::MultiSync, 1}},
      1,
@@ -159,7 +154,7 @@ const TToggledSwitch kToggledSwitches[] = {
     {{"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
      {{ParameterId::MultiSync, 1}},
      1,
-     kResampleEngineDrift,
+     kToleratedDrift,
      {{ParameterId::HqGrainResampling, 1}}},
     {{"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440}, {}, kTempo, kToleratedDrift, {}, true},
 };
