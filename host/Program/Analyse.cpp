@@ -3,6 +3,7 @@
 #include "host/AudioFile.h"
 #include "host/Effect.h"
 #include "host/Program/Format.h"
+#include "host/Program/Interrupt.h"
 #include "host/Program/PitchTable.h"
 #include "host/Program/Wav.h"
 
@@ -73,6 +74,9 @@ public:
         m_output << "seconds,hertz,amplitude,voiced\n";
     }
 
+    /// Whether anyone still reads what is printed.
+    bool Heard() const { return m_output.good(); }
+
     void Print()
     {
         std::string lines;
@@ -83,7 +87,7 @@ public:
                 lines += Format("%.5f,%.2f,%.4f,%d\n", static_cast<double>(record.position) / m_sampleRate,
                                 record.frequency, record.amplitude, record.voiced);
         }
-        m_output << lines;
+        m_output << lines << std::flush;
     }
 
 private:
@@ -99,6 +103,11 @@ CPrinter* g_printer = nullptr;
 void AE_CDECL PrintRecords(float)
 {
     g_printer->Print();
+}
+
+bool AE_CDECL KeepAnalysing()
+{
+    return !Interrupted() && g_printer->Heard();
 }
 } // namespace
 
@@ -119,11 +128,17 @@ void Analyse(const std::string& inputFile, std::ostream& output)
     {
         g_printer = &printer;
         analyser->SetProgressCallback(PrintRecords);
+        analyser->SetContinueCallback(KeepAnalysing);
         done = analyser->Run({file.Description(), 0, content.Frames(), &table.target});
         g_printer = nullptr;
         effect->DeleteAnalysis(analyser);
     }
     content.Check();
+    if (Interrupted())
+        throw std::runtime_error("interrupted");
+    // When nobody reads the records any more, there is nothing left to say.
+    if (!printer.Heard())
+        return;
     if (!done)
         throw std::runtime_error("the module could not analyse this audio");
     printer.Print();

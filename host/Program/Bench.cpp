@@ -4,6 +4,7 @@
 #include "host/Music.h"
 #include "host/Playback.h"
 #include "host/Program/Format.h"
+#include "host/Program/Interrupt.h"
 #include "host/Program/Wav.h"
 #include "host/StandInHost.h"
 #include "host/TimeChain.h"
@@ -82,6 +83,8 @@ public:
         CPlayback playback(chain.Chain(), m_source, m_layouts);
         for (int block = 0; measurement.inputSeconds < m_source.audio.Seconds(); ++block)
         {
+            if (Interrupted())
+                throw std::runtime_error("interrupted");
             if (scenario.swept)
                 Sweep(chain, block);
             if (const int status = playback.Calculate(m_block); status < 0)
@@ -142,6 +145,11 @@ void Bench(const std::string& inputFile, std::ostream& output)
     CBench bench(std::move(recording));
     for (const TAlgorithm& algorithm : kAlgorithms)
         for (const TScenario& scenario : kScenarios)
-            output << Row(std::string(algorithm.name), scenario.name, bench.Measure(algorithm, scenario)) << std::flush;
+        {
+            // When nobody reads the rows any more, there is nothing left to measure.
+            if (!(output << Row(std::string(algorithm.name), scenario.name, bench.Measure(algorithm, scenario))
+                         << std::flush))
+                return;
+        }
 }
 } // namespace host

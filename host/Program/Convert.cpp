@@ -78,10 +78,13 @@ void ApplyOptions(const CTimeChain& chain, const TOptions& options)
     if (resampling && !(options.markerFile.empty() && options.automationFile.empty()))
         throw std::runtime_error("resampling follows neither --markers nor --automation");
     if (options.pitch && !(std::abs(*options.pitch) <= kLargestPitchShift))
-        throw std::runtime_error(Format("--pitch must be from -%g to %g", kLargestPitchShift, kLargestPitchShift));
+        throw std::runtime_error(Format("--pitch must be from -%g to %g, not %g", kLargestPitchShift,
+                                        kLargestPitchShift, *options.pitch));
+    if (options.pitch && !options.automationFile.empty())
+        throw std::runtime_error("--automation gives the pitch all along: give --pitch or --automation, not both");
 
     if (options.tempo)
-        SetWithinRange(chain, ParameterId::Tempo, *options.tempo);
+        SetWithinRange(chain, ParameterId::Tempo, static_cast<float>(*options.tempo));
     if (options.pitch)
         SetWithinRange(chain, ParameterId::Pitch, *options.pitch);
     if (!options.markerFile.empty())
@@ -92,9 +95,11 @@ void ApplyOptions(const CTimeChain& chain, const TOptions& options)
         SetWithinRange(chain, id, value);
 }
 
-int64_t OutputFrames(const CTimeChain& chain, const CWavReader& input)
+/// From the tempo as it was given, where the module holds it, for the module holds it as a float.
+int64_t OutputFrames(const CTimeChain& chain, const TOptions& options, const CWavReader& input)
 {
-    const double tempo = chain.Active().GetParameterValueByID(ParameterId::Tempo);
+    const float held = chain.Active().GetParameterValueByID(ParameterId::Tempo);
+    const double tempo = options.tempo && static_cast<float>(*options.tempo) == held ? *options.tempo : held;
     const int64_t frames = std::llround(static_cast<double>(input.Frames()) / tempo);
     if (frames > MaxWavFrames(input.Shape().encoding))
         throw std::runtime_error("the output would be too long for a WAV file");
@@ -174,11 +179,11 @@ void Convert(const TOptions& options, std::ostream& output, std::ostream& termin
     if (!options.markerFile.empty())
         markers = ReadMarkers(options.markerFile, shape.sampleRate);
     if (!options.automationFile.empty())
-        standIn.automation.curves.front() = ReadAutomation(options.automationFile, shape.sampleRate);
+        standIn.automation.curves.front() = ReadAutomation(options.automationFile, shape.sampleRate, kLargestPitchShift);
 
-    const int64_t frames = OutputFrames(chain, input);
+    const int64_t frames = OutputFrames(chain, options, input);
     CFileSource source(input, std::move(markers));
-    CWavWriter writer(options.outputFile, {2, shape.sampleRate, shape.encoding});
+    CWavWriter writer(options.outputFile, {2, shape.sampleRate, shape.encoding}, options.draftFile);
     const TRendering rendering = Render(chain.Chain(), source, writer, frames,
                                         PlaybackOptions(shape, options.blockFrames), {terminal, options.showProgress});
     // The output may be written over the input.

@@ -3,6 +3,7 @@
 #include "host/EditorWindow.h"
 #include "host/ObjectAccess.h"
 #include "host/Program/Files.h"
+#include "host/Program/Interrupt.h"
 #include "host/StandInHost.h"
 
 #include <TempoPitch/TimeParameters.h>
@@ -22,7 +23,7 @@ void ShowEditor(const TOptions& options, std::ostream& output)
     const CTimeChain chain(module, standIn, FindAlgorithm(algorithm), ContextKind::Object);
     // Only what was asked for: for resampling, the pitch moves the tempo with it.
     if (options.tempo)
-        chain.Set(ParameterId::Tempo, *options.tempo);
+        chain.Set(ParameterId::Tempo, static_cast<float>(*options.tempo));
     if (options.pitch)
         chain.Set(ParameterId::Pitch, *options.pitch);
 
@@ -30,7 +31,11 @@ void ShowEditor(const TOptions& options, std::ostream& output)
     standIn.Offer<IHostObjectAccess>(&objects);
     CEditorWindow window(module, chain.Container());
     if (options.screenshotFile.empty())
+    {
+        // Ctrl+C in the terminal closes the panel too.
+        ReleaseInterrupt();
         return window.Run();
+    }
 
     WriteBytes(options.screenshotFile, window.Screenshot().Encode());
     output << "Wrote " << options.screenshotFile << '\n';

@@ -1,7 +1,17 @@
 #include "host/Program/Files.h"
 
+#include "host/Program/Format.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <sstream>
 
 namespace host
@@ -11,9 +21,37 @@ namespace
 /// Later than any WAV file ends, and early enough to be counted in frames.
 constexpr double kLatestSeconds = 1e9;
 
-/// The lines that are not blank, in the order of their times. Each has a time and, `withValue`, a value.
-TCurve ReadTimedLines(const std::string& name, int sampleRate, bool withValue)
+/// Names that another file could have by chance are tried this often.
+constexpr int kDraftNameTries = 16;
+
+/// Creates an empty file of a hidden name that no file had, beside the file that it is to become, and answers its path.
+std::filesystem::path CreateDraftBeside(const std::string& name)
 {
+    const std::filesystem::path path = PathOf(name);
+    std::random_device random;
+    for (int attempt = 0; attempt < kDraftNameTries; ++attempt)
+    {
+        const std::filesystem::path draft =
+            path.parent_path() / (L"." + path.filename().wstring() + L"." + std::to_wstring(random()) + L".part");
+        errno = 0;
+        const int file =
+            _wopen(draft.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (file >= 0)
+        {
+            _close(file);
+            return draft;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    throw FileError("write", name, errno);
+}
+
+/// The lines that are not blank, in the order of their times. Each has a time and, with a largest value, a value
+/// from its negative to it.
+TCurve ReadTimedLines(const std::string& name, int sampleRate, std::optional<float> largestValue)
+{
+    const bool withValue = largestValue.has_value();
     TCurve points;
     std::istringstream lines(ReadBytes(name));
     int number = 1;
@@ -30,6 +68,9 @@ TCurve ReadTimedLines(const std::string& name, int sampleRate, bool withValue)
             seconds > kLatestSeconds)
             throw std::runtime_error("line " + std::to_string(number) + " of " + name + " is not " +
                                      (withValue ? "\"seconds semitones\"" : "a time in seconds"));
+        if (withValue && !(std::abs(value) <= *largestValue))
+            throw std::runtime_error(Format("line %d of %s asks for %g semitones, where the most is %g", number,
+                                            name.c_str(), value, *largestValue));
         points.push_back({std::llround(seconds * sampleRate), value});
     }
 
@@ -45,12 +86,35 @@ std::filesystem::path PathOf(const std::string& name)
     return std::u8string(name.begin(), name.end());
 }
 
-CDraft::CDraft(const std::string& name) : m_name(name), m_path(PathOf(name + ".part"))
+std::runtime_error FileError(const char* verb, const std::string& name, int error)
+{
+    std::string message = std::string("cannot ") + verb + " " + name;
+    if (error != 0)
+        message.append(": ").append(std::strerror(error));
+    return std::runtime_error(message);
+}
+
+CDraft::CDraft(const std::string& name, const std::string& draftName) : m_name(name), m_placedByCaller(!draftName.empty())
 {
     std::error_code ignored;
-    Require(!std::filesystem::is_directory(PathOf(m_name), ignored));
-    m_file.open(m_path, std::ios::binary | std::ios::trunc);
-    Require(m_file.is_open());
+    if (!m_placedByCaller && std::filesystem::is_directory(PathOf(m_name), ignored))
+        throw FileError("write", m_name, EISDIR);
+    m_path = m_placedByCaller ? PathOf(draftName) : CreateDraftBeside(m_name);
+
+    // Opened without truncation, so that a file with content, which cannot be the caller's new draft, keeps it.
+    errno = 0;
+    m_file.open(m_path, std::ios::binary | std::ios::in | std::ios::out);
+    const int error = errno;
+    const bool opened = m_file.is_open();
+    if (opened && m_file.seekp(0, std::ios::end) && m_file.tellp() == 0)
+        return;
+
+    m_file.close();
+    if (!m_placedByCaller)
+        std::filesystem::remove(m_path, ignored);
+    if (opened)
+        throw std::runtime_error("cannot write " + m_name + ": its draft " + draftName + " is not empty");
+    throw FileError("write", m_name, error);
 }
 
 CDraft::~CDraft()
@@ -80,28 +144,38 @@ void CDraft::Overwrite(int64_t offset, std::string_view bytes)
 void CDraft::Publish()
 {
     Flush();
+    errno = 0;
     m_file.close();
-    std::error_code error;
-    if (!m_file.fail())
+    Require(!m_file.fail());
+    if (!m_placedByCaller)
+    {
+        std::error_code error;
         std::filesystem::rename(m_path, PathOf(m_name), error);
-    Require(!m_file.fail() && !error);
+        if (error)
+            throw std::runtime_error("cannot write " + m_name + ": " + error.message());
+    }
     m_published = true;
 }
 
 void CDraft::Flush()
 {
-    Require(m_file.write(m_pending.data(), std::ssize(m_pending)).good());
+    errno = 0;
+    Require(m_file.write(m_pending.data(), std::ssize(m_pending)).flush().good());
     m_pending.clear();
 }
 
 void CDraft::Require(bool done) const
 {
     if (!done)
-        throw std::runtime_error("cannot write " + m_name);
+        throw FileError("write", m_name, errno);
 }
 
 std::string ReadBytes(const std::string& name)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(PathOf(name), ignored))
+        throw FileError("read", name, EISDIR);
+    errno = 0;
     std::ifstream file(PathOf(name), std::ios::binary | std::ios::ate);
     const int64_t size = file.tellg();
     if (size > std::numeric_limits<std::streamsize>::max() / 2)
@@ -109,7 +183,7 @@ std::string ReadBytes(const std::string& name)
 
     std::string bytes(static_cast<size_t>(std::max<int64_t>(size, 0)), '\0');
     if (!file.seekg(0).read(bytes.data(), std::ssize(bytes)))
-        throw std::runtime_error("cannot read " + name);
+        throw FileError("read", name, errno);
     return bytes;
 }
 
@@ -123,13 +197,13 @@ void WriteBytes(const std::string& name, std::string_view bytes)
 std::vector<TSourceMarker> ReadMarkers(const std::string& name, int sampleRate)
 {
     std::vector<TSourceMarker> markers;
-    for (const TCurvePoint& point : ReadTimedLines(name, sampleRate, /*withValue*/ false))
+    for (const TCurvePoint& point : ReadTimedLines(name, sampleRate, std::nullopt))
         markers.push_back({.frame = point.frame});
     return markers;
 }
 
-TCurve ReadAutomation(const std::string& name, int sampleRate)
+TCurve ReadAutomation(const std::string& name, int sampleRate, float largestShift)
 {
-    return ReadTimedLines(name, sampleRate, /*withValue*/ true);
+    return ReadTimedLines(name, sampleRate, largestShift);
 }
 } // namespace host

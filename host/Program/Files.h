@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -18,14 +19,20 @@ inline constexpr size_t kFileBufferBytes = size_t{1} << 20;
 /// The path of a UTF-8 name.
 std::filesystem::path PathOf(const std::string& name);
 
+/// "cannot VERB NAME: REASON", where the reason is the text of the C library's error number, if it is not 0.
+std::runtime_error FileError(const char* verb, const std::string& name, int error);
+
 /// A file that is written in pieces beside the one that it is to become. Only `Publish` puts it in that one's place,
 /// so the file appears complete or not at all, and one that was there stays until then. A draft that is not published
 /// is removed.
+///
+/// The draft is never a file that was there before: it gets a hidden name of its own that it creates, or it is an
+/// empty file that the caller made for it and then puts in place itself.
 class CDraft
 {
 public:
-    /// Throws when the draft cannot be made.
-    explicit CDraft(const std::string& name);
+    /// Throws when the draft cannot be made, or when `draftName` names a file that is not empty.
+    explicit CDraft(const std::string& name, const std::string& draftName = {});
     CDraft(const CDraft&) = delete;
     CDraft& operator=(const CDraft&) = delete;
     ~CDraft();
@@ -36,7 +43,7 @@ public:
     /// Replaces bytes that were written already; the next `Write` appends again.
     void Overwrite(int64_t offset, std::string_view bytes);
 
-    /// Closes the draft and moves it into the file's place.
+    /// Closes the draft and moves it into the file's place; one that the caller made stays where it is.
     void Publish();
 
 private:
@@ -47,6 +54,7 @@ private:
     std::filesystem::path m_path;
     std::ofstream m_file;
     std::string m_pending; ///< Written to the file once there is enough.
+    bool m_placedByCaller = false;
     bool m_published = false;
 };
 
@@ -58,6 +66,6 @@ void WriteBytes(const std::string& name, std::string_view bytes);
 /// One time in seconds a line, in any order.
 std::vector<TSourceMarker> ReadMarkers(const std::string& name, int sampleRate);
 
-/// "seconds semitones" a line, in any order.
-TCurve ReadAutomation(const std::string& name, int sampleRate);
+/// "seconds semitones" a line, in any order, the semitones from -`largestShift` to `largestShift`.
+TCurve ReadAutomation(const std::string& name, int sampleRate, float largestShift);
 } // namespace host

@@ -22,6 +22,11 @@ void CatchInterrupt()
     SetConsoleCtrlHandler(OnInterrupt, TRUE);
 }
 
+void ReleaseInterrupt()
+{
+    SetConsoleCtrlHandler(OnInterrupt, FALSE);
+}
+
 bool Interrupted()
 {
     return g_interrupted;

@@ -6,6 +6,9 @@ namespace host
 /// finished writing before it ends.
 void CatchInterrupt();
 
+/// From now on, Ctrl+C and the like end the program at once, as they would one that has nothing to clean up.
+void ReleaseInterrupt();
+
 /// Whether the program was asked to end.
 bool Interrupted();
 } // namespace host

@@ -16,6 +16,9 @@ constexpr int kLongestBlockFrames = 1 << 20;
 /// The group of the options that only `./run` itself passes. The help leaves it out.
 constexpr char kHidden[] = "";
 
+/// The parser would take an empty value for none at all, and leave the default.
+const CLI::Validator kGiven([](const std::string& text) { return text.empty() ? "takes a number, not ''" : ""; }, "");
+
 TSetting ParseSetting(const std::string& text)
 {
     TSetting setting{};
@@ -42,8 +45,10 @@ void AddConvertOptions(CLI::App& app, TOptions& options)
 
     app.add_option("IN", options.inputFile, "Mono or stereo: 16-bit, 24-bit or float")->type_name("WAV");
     app.add_option("OUT", options.outputFile, "Stereo, in the input's sample format")->type_name("WAV");
-    app.add_option("--tempo", options.tempo, "2 plays twice as fast; for resampling, the factor")->type_name("F");
-    app.add_option("--pitch", options.pitch, "From -24 to 24")->type_name("SEMITONES");
+    app.add_option("--tempo", options.tempo, "2 plays twice as fast; for resampling, the factor")
+        ->type_name("F")
+        ->check(kGiven);
+    app.add_option("--pitch", options.pitch, "From -24 to 24")->type_name("SEMITONES")->check(kGiven);
     app.add_option("--algorithm", options.algorithm, "The first is the default: " + AlgorithmNames())
         ->type_name("NAME");
     app.add_option_function<std::vector<std::string>>("--set", addSettings, "Any value parameter; may be repeated")
@@ -56,6 +61,7 @@ void AddConvertOptions(CLI::App& app, TOptions& options)
     app.add_option("--automation", options.automationFile, "Pitch automation, \"seconds semitones\" a line")
         ->type_name("FILE");
     app.add_flag("--progress", options.showProgress)->group(kHidden);
+    app.add_option("--draft", options.draftFile)->group(kHidden);
     app.add_flag("--make-input", options.makeInput)->group(kHidden);
 }
 
@@ -86,6 +92,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     TOptions options;
     CLI::App app("Changes the tempo and the pitch of a WAV file with TempoPitch.dll.", "./run");
     app.allow_windows_style_options(false);
+    app.allow_extras();
     AddConvertOptions(app, options);
     AddTask(app, options, Task::Analyse, "--analyse", "Print the pitch of IN as CSV: seconds,hertz,amplitude,voiced")
         ->needs("IN")
@@ -108,6 +115,14 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
         return std::nullopt;
     }
 
+    // Its own message would list them from the last, as it took them.
+    if (const std::vector<std::string> surplus = app.remaining(); !surplus.empty())
+    {
+        std::string names;
+        for (const std::string& argument : surplus)
+            names.append(names.empty() ? "" : " ").append(argument);
+        throw std::runtime_error("not expected: " + names);
+    }
     if (options.task == Task::Convert && options.outputFile.empty())
         throw std::runtime_error("give an input file and an output file; --help lists the options");
     DropNeutralRatio(options);

@@ -27,11 +27,12 @@ struct TOptions
     Task task = Task::Convert;
     std::string inputFile;
     std::string outputFile;
+    std::string draftFile; ///< An empty file into which the output goes, for a caller that puts it in place itself.
     std::string markerFile;
     std::string automationFile;
     std::string screenshotFile;
     std::string algorithm = "automatic";
-    std::optional<float> tempo;
+    std::optional<double> tempo; ///< As given, because the output's length follows from it.
     std::optional<float> pitch;
     std::vector<TSetting> settings;
     int blockFrames = 512;

@@ -6,6 +6,7 @@
 #include "host/Program/Editor.h"
 
 #include <ostream>
+#include <stdexcept>
 
 namespace host
 {
@@ -38,6 +39,10 @@ int RunProgram(const std::vector<std::string>& arguments, std::ostream& output, 
     catch (const std::bad_alloc&)
     {
         errors << "run: there is not enough memory for this much audio\n";
+    }
+    catch (const std::length_error&)
+    {
+        errors << "run: this much audio is more than a program of this build can hold in memory\n";
     }
     catch (const std::exception& error)
     {

@@ -264,7 +264,8 @@ void CWavReader::Require(bool done) const
         throw std::runtime_error("cannot read " + m_name);
 }
 
-CWavWriter::CWavWriter(const std::string& name, const TWavShape& shape) : m_draft(name), m_shape(shape)
+CWavWriter::CWavWriter(const std::string& name, const TWavShape& shape, const std::string& draftName)
+    : m_draft(name, draftName), m_shape(shape)
 {
     m_draft.Write(EmptyHeader(shape));
 }

@@ -92,8 +92,8 @@ private:
 class CWavWriter
 {
 public:
-    /// Throws when the file cannot be written.
-    CWavWriter(const std::string& name, const TWavShape& shape);
+    /// Throws when the file cannot be written. With a draft, see `CDraft`.
+    CWavWriter(const std::string& name, const TWavShape& shape, const std::string& draftName = {});
 
     /// Appends whole frames in the file's encoding. Throws when they cannot be written or would make the file longer
     /// than a WAV file can be.
