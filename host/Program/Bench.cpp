@@ -23,6 +23,8 @@ namespace
 constexpr int kBlockFrames = 512;
 constexpr double kMusicSeconds = 60.0;
 constexpr double kSweepBlocks = 700.0;
+/// The slowest tempo of any pass, which takes the most blocks.
+constexpr double kSlowestTempo = 0.5;
 
 struct TScenario
 {
@@ -79,6 +81,9 @@ public:
         m_source.position = 0;
 
         TMeasurement measurement;
+        // The list of block times is the bench's, not the module's memory.
+        measurement.blockSeconds.reserve(
+            static_cast<size_t>(static_cast<double>(m_source.audio.Frames()) / (kSlowestTempo * kBlockFrames)) + 2);
         const int64_t heapBefore = SettledHeapBytes();
         CPlayback playback(chain.Chain(), m_source, m_layouts);
         for (int block = 0; measurement.inputSeconds < m_source.audio.Seconds(); ++block)

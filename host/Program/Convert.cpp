@@ -174,6 +174,8 @@ void Convert(const TOptions& options, std::ostream& output, std::ostream& termin
     if (options.makeInput)
         WriteWav(options.inputFile, {MakeMusic(kTestSignalSeconds), WavEncoding::Pcm16});
     CWavReader input(options.inputFile);
+    if (const std::string warning = input.Warning(); !warning.empty())
+        terminal << "run: " << warning << "; that much is converted\n";
     const TWavShape& shape = input.Shape();
     std::vector<TSourceMarker> markers;
     if (!options.markerFile.empty())

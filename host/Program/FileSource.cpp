@@ -2,6 +2,7 @@
 
 #include "host/Markers.h"
 
+#include <chrono>
 #include <utility>
 
 namespace host
@@ -51,13 +52,14 @@ void CFileSource::Prepare()
 {
     m_reader.KeepAhead(m_position);
     m_reader.TakeFileSeconds();
+    m_hostSeconds = 0.0;
 }
 
 double CFileSource::TakeFillSeconds()
 {
     if (m_failure)
         std::rethrow_exception(std::exchange(m_failure, nullptr));
-    return m_reader.TakeFileSeconds();
+    return m_reader.TakeFileSeconds() + std::exchange(m_hostSeconds, 0.0);
 }
 
 void CFileSource::Read(CAsynchFillContext& context)
@@ -73,6 +75,10 @@ void CFileSource::Read(CAsynchFillContext& context)
     }
     else
     {
+        // Decoding is the host's work as much as reading is, and takes long for 24-bit files. The time of the whole
+        // fill counts, so the reader's count of its waits within it is dropped.
+        m_hostSeconds += m_reader.TakeFileSeconds();
+        const auto start = std::chrono::steady_clock::now();
         m_samples.resize(static_cast<size_t>(frames) * shape.channels);
         m_reader.ReadSamples(m_position, m_samples);
         auto* const floats = reinterpret_cast<float*>(context.fillBuffer);
@@ -86,6 +92,8 @@ void CFileSource::Read(CAsynchFillContext& context)
             else
                 shorts[i] = ToShort(sample);
         }
+        m_hostSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        m_reader.TakeFileSeconds();
     }
 
     AttachMarkers(context, frames);

@@ -11,7 +11,8 @@
 namespace host
 {
 /// A WAV file that the module pulls in pieces, in whichever layout it asks for, with its markers and silence past its
-/// end. Waiting for the file is the host's work, so the source keeps that time apart from the module's.
+/// end. Waiting for the file and decoding it are the host's work, so the source keeps that time apart from the
+/// module's.
 class CFileSource
 {
 public:
@@ -25,7 +26,8 @@ public:
     /// Reads ahead of the module. Call it before each block, outside the time that is the module's.
     void Prepare();
 
-    /// The seconds that fills waited for the file since `Prepare`. Throws what made a fill fail since then.
+    /// The seconds that fills waited for the file and decoded it since `Prepare`. Throws what made a fill fail since
+    /// then.
     double TakeFillSeconds();
 
 private:
@@ -37,6 +39,7 @@ private:
     int m_markerCount = 0;
     int64_t m_position = 0; ///< The next frame to be pulled.
     std::vector<float> m_samples;
+    double m_hostSeconds = 0.0; ///< Of the fills that decoded, with their waits for the file.
     std::exception_ptr m_failure;
 };
 } // namespace host

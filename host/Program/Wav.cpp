@@ -1,6 +1,9 @@
 #include "host/Program/Wav.h"
 
+#include "host/Program/Format.h"
+
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -18,6 +21,10 @@ constexpr uint32_t kHighestRate = 10'000'000;
 
 /// The length that a program which wrote to a pipe leaves in the header.
 constexpr uint32_t kUnknownLength = 0xFFFFFFFF;
+
+/// The long form's chunk of lengths: of the file, of the audio, and of its frames, each in 64 bits.
+constexpr size_t kLongLengthsBytes = 24;
+constexpr size_t kLongDataLengthOffset = 8;
 
 constexpr size_t kIdBytes = 4;
 constexpr size_t kChunkHeaderBytes = 8;
@@ -142,8 +149,13 @@ std::string EmptyHeader(const TWavShape& shape)
 }
 } // namespace
 
-CWavReader::CWavReader(const std::string& name) : m_name(name), m_file(PathOf(name), std::ios::binary | std::ios::ate)
+CWavReader::CWavReader(const std::string& name) : m_name(name)
 {
+    std::error_code ignored;
+    if (std::filesystem::is_directory(PathOf(name), ignored))
+        throw FileError("read", name, EISDIR);
+    errno = 0;
+    m_file.open(PathOf(name), std::ios::binary | std::ios::ate);
     m_fileBytes = m_file.tellg();
     Require(m_file.is_open() && m_fileBytes >= 0);
 
@@ -163,9 +175,11 @@ void CWavReader::ReadLayout()
     if (m_fileBytes >= std::ssize(header))
         ReadAt(0, header);
     const std::string_view file(header.data(), header.size());
-    if (m_fileBytes < std::ssize(header) || !file.starts_with("RIFF") ||
+    const bool longForm = file.starts_with("RF64");
+    if (m_fileBytes < std::ssize(header) || !(file.starts_with("RIFF") || longForm) ||
         !file.substr(kChunkHeaderBytes).starts_with("WAVE"))
         throw TBadWav{"is not a WAV file"};
+    const int64_t longDataBytes = longForm ? ReadLongDataBytes() : 0;
 
     const TChunk formatChunk = FindChunk("fmt ");
     std::array<char, kLongestFormatBytes> format{};
@@ -174,8 +188,30 @@ void CWavReader::ReadLayout()
     m_shape = ReadFormat({format.data(), formatBytes});
 
     const TChunk data = FindChunk("data");
+    // The long form gives the length of its audio in its own chunk, and the data chunk's is then unknown.
+    const int64_t declaredBytes = longForm ? longDataBytes : data.declaredBytes;
     m_dataOffset = data.offset;
-    m_frames = data.bytes / m_shape.FrameBytes();
+    m_frames = std::min(data.bytes, declaredBytes) / m_shape.FrameBytes();
+    m_declaredFrames = declaredBytes == kUnknownLength ? m_frames : declaredBytes / m_shape.FrameBytes();
+}
+
+int64_t CWavReader::ReadLongDataBytes()
+{
+    const TChunk lengths = FindChunk("ds64");
+    std::array<char, kLongLengthsBytes> content{};
+    if (lengths.bytes < std::ssize(content))
+        throw TBadWav{"is cut short"};
+    ReadAt(lengths.offset, content);
+    return Load<int64_t>({content.data(), content.size()}, kLongDataLengthOffset);
+}
+
+std::string CWavReader::Warning() const
+{
+    if (m_declaredFrames <= m_frames)
+        return {};
+    const double rate = m_shape.sampleRate;
+    return Format("%s is cut short: it holds %.2f s of audio, where its header gives %.2f s", m_name.c_str(),
+                  static_cast<double>(m_frames) / rate, static_cast<double>(m_declaredFrames) / rate);
 }
 
 CWavReader::TChunk CWavReader::FindChunk(std::string_view id)
@@ -189,12 +225,15 @@ CWavReader::TChunk CWavReader::FindChunk(std::string_view id)
 
         const std::string_view headerBytes(header.data(), header.size());
         const auto length = Load<uint32_t>(headerBytes, kIdBytes);
+        const int64_t present = m_fileBytes - offset - std::ssize(header);
+        // A chunk of unknown length runs to the end of the file, however long that is.
         const TChunk chunk{offset + std::ssize(header),
-                           std::min<int64_t>(length, m_fileBytes - offset - std::ssize(header))};
-        if (chunk.bytes < length && length != kUnknownLength)
-            throw TBadWav{"is cut short"};
+                           length == kUnknownLength ? present : std::min<int64_t>(length, present), length};
         if (headerBytes.starts_with(id))
             return chunk;
+        // Only the audio may be cut short, as a recorder that was stopped leaves it; the chunks after it are lost.
+        if (chunk.bytes < length && length != kUnknownLength)
+            throw TBadWav{"is cut short"};
         offset = chunk.offset + chunk.bytes + chunk.bytes % 2;
     }
     throw TBadWav{"holds no audio"};
@@ -253,6 +292,7 @@ void CWavReader::ReadWindow(int64_t offset, int64_t bytes)
     const auto start = std::chrono::steady_clock::now();
     m_window.resize(static_cast<size_t>(std::min(bytes, m_fileBytes - offset)));
     m_windowOffset = offset;
+    errno = 0;
     if (!m_file.seekg(offset).read(m_window.data(), std::ssize(m_window)))
         m_window.clear();
     m_fileSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -261,7 +301,7 @@ void CWavReader::ReadWindow(int64_t offset, int64_t bytes)
 void CWavReader::Require(bool done) const
 {
     if (!done)
-        throw std::runtime_error("cannot read " + m_name);
+        throw FileError("read", m_name, errno);
 }
 
 CWavWriter::CWavWriter(const std::string& name, const TWavShape& shape, const std::string& draftName)

@@ -43,7 +43,11 @@ public:
     explicit CWavReader(const std::string& name);
 
     const TWavShape& Shape() const { return m_shape; }
+    /// The frames that the file holds, which for a file that was cut short are fewer than its header gives.
     int64_t Frames() const { return m_frames; }
+
+    /// What the user should know of a file that can be read, such as that it was cut short; empty if nothing.
+    std::string Warning() const;
 
     /// Fills `bytes`, whole frames in the file's encoding, with the frames from `first` on. Past the end of the audio
     /// they are silence. Throws when the file can no longer be read.
@@ -67,10 +71,12 @@ private:
     struct TChunk
     {
         int64_t offset;
-        int64_t bytes;
+        int64_t bytes;         ///< That are in the file.
+        int64_t declaredBytes; ///< That the chunk's header gives.
     };
 
     void ReadLayout();
+    int64_t ReadLongDataBytes();
     TChunk FindChunk(std::string_view id);
     void ReadAt(int64_t offset, std::span<char> bytes);
     void ReadWindow(int64_t offset, int64_t bytes);
@@ -84,6 +90,7 @@ private:
     double m_fileSeconds = 0.0;
     int64_t m_dataOffset = 0;
     int64_t m_frames = 0;
+    int64_t m_declaredFrames = 0;
     TWavShape m_shape;
     std::vector<char> m_scratch;
 };

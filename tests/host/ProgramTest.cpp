@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -36,7 +37,18 @@ protected:
         const std::string line = errors.str();
         EXPECT_NE(line.find(reason), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), line.size() - 1) << line;
-        EXPECT_FALSE(std::filesystem::exists(out) || std::filesystem::exists(out + ".part"));
+        EXPECT_FALSE(std::filesystem::exists(out));
+        EXPECT_EQ(Drafts(), 0);
+    }
+
+    /// The hidden files that the program left in the folder beside the output.
+    int Drafts() const
+    {
+        std::error_code ignored;
+        return static_cast<int>(std::ranges::count_if(std::filesystem::directory_iterator(folder.Path(), ignored),
+                                                      [](const auto& entry) {
+                                                          return entry.path().filename().string().starts_with('.');
+                                                      }));
     }
 
     CTempFolder folder;
@@ -121,6 +133,56 @@ TEST_F(Program, WritesOverItsInputWhenAskedTo)
     EXPECT_EQ(ReadWav(in).audio.Frames(), 11025);
 }
 
+TEST_F(Program, WritesNoFileThatWasThereButTheOutput)
+{
+    // A browser's unfinished download has the name that a draft beside the output might have.
+    WriteWav(in = out + ".part", {MakeMusic(0.5)});
+    const std::string input = ReadWholeFile(in);
+    ASSERT_EQ(Run({"--tempo", "2"}), 0) << errors.str();
+    EXPECT_EQ(ReadWholeFile(in), input);
+    EXPECT_EQ(ReadWav(out).audio.Frames(), 11025);
+    std::filesystem::remove(out);
+
+    // A caller that puts the output in place itself gives an empty draft, and a file with content is never one.
+    const std::string draft = folder.Write("draft", "");
+    ASSERT_EQ(Run({"--tempo", "2", "--draft", draft}), 0) << errors.str();
+    EXPECT_FALSE(std::filesystem::exists(out));
+    EXPECT_EQ(ReadWav(draft).audio.Frames(), 11025);
+    ExpectRefusal({"--draft", draft}, "its draft " + draft + " is not empty");
+    EXPECT_EQ(ReadWav(draft).audio.Frames(), 11025);
+    EXPECT_EQ(ReadWholeFile(in), input);
+}
+
+TEST_F(Program, ConvertsWhatAFileCutShortHoldsAndSaysSo)
+{
+    WriteWav(in, {MakeMusic(0.5), WavEncoding::Pcm16});
+    const std::string whole = ReadWholeFile(in);
+    const std::string audio = whole.substr(44);
+    const auto withLength = [&](std::string header, uint32_t length) {
+        return header.replace(header.size() - 4, 4, reinterpret_cast<const char*>(&length), 4);
+    };
+
+    // A recorder that was stopped leaves the length that it meant to write; one that wrote to a pipe, none.
+    folder.Write("in.wav", whole.substr(0, whole.size() / 2));
+    ASSERT_EQ(Run({}), 0) << errors.str();
+    EXPECT_EQ(errors.str(), "run: " + in + " is cut short: it holds 0.25 s of audio, where its header gives 0.50 s; "
+                                           "that much is converted\n");
+    EXPECT_EQ(ReadWav(out).audio.Frames(), 11019);
+
+    const std::string unknownLength = withLength(whole.substr(0, 44), 0xFFFFFFFF) + audio;
+    const uint64_t audioBytes = audio.size();
+    const std::string longForm = "RF64\xFF\xFF\xFF\xFFWAVEds64\x1C\0\0\0"s + std::string(8, '\0') +
+                                 std::string(reinterpret_cast<const char*>(&audioBytes), sizeof audioBytes) +
+                                 std::string(12, '\0') + withLength(whole.substr(12, 32), 0xFFFFFFFF) + audio;
+    for (const std::string& content : {unknownLength, longForm})
+    {
+        folder.Write("in.wav", content);
+        ASSERT_EQ(Run({}), 0) << errors.str();
+        EXPECT_EQ(errors.str(), "");
+        EXPECT_EQ(ReadWav(out).audio.samples, ReadWav(folder.Write("whole.wav", whole)).audio.samples);
+    }
+}
+
 TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
 {
     WriteWav(in, {{StereoTones(210, 210, 1), 2, 44100}, WavEncoding::Pcm16});
@@ -154,13 +216,16 @@ TEST_F(Program, BenchesEveryAlgorithmInOnePassOverTheRecording)
 
 TEST_F(Program, RefusesBadFilesInOneLine)
 {
-    ExpectRefusal({}, "cannot read");
+    ExpectRefusal({}, "cannot read " + in + ": No such file or directory");
+    std::filesystem::create_directory(in);
+    ExpectRefusal({}, "cannot read " + in + ": Is a directory");
+    std::filesystem::remove(in);
 
     const auto changed = [](size_t offset, char byte) { return std::string(kForeignWav).replace(offset, 1, 1, byte); };
     const std::pair<std::string, std::string> reasonOfContent[] = {
         {"", "is not a WAV file"},
         {kForeignWav.substr(0, 12), "holds no audio"},
-        {kForeignWav.substr(0, kForeignWav.size() - 1), "is cut short"},
+        {kForeignWav.substr(0, 30), "is cut short"},
         {changed(32, 6), "is neither mono nor stereo"},
         {changed(42, 0), "frame length"},
         {changed(44, 8), "is not 16-bit"},
@@ -174,8 +239,15 @@ TEST_F(Program, RefusesBadFilesInOneLine)
     folder.Write("in.wav", kForeignWav);
     ExpectRefusal({"--markers", folder.Write("beats.txt", "0.5\n\n1 2\n")}, "line 3");
     ExpectRefusal({"--automation", folder.Write("pitch.txt", "0.5\n")}, "line 1");
+    ExpectRefusal({"--automation", folder.Write("pitch.txt", "0 1\n1 -30\n")}, "line 2 of " + folder.Path("pitch.txt") +
+                                                                              " asks for -30 semitones");
+    std::filesystem::create_directory(out);
+    EXPECT_NE(Run({}), 0);
+    EXPECT_EQ(errors.str(), "run: cannot write " + out + ": Is a directory\n");
+    EXPECT_EQ(Drafts(), 0);
+    std::filesystem::remove(out);
     out = folder.Path("absent\\out.wav");
-    ExpectRefusal({}, "cannot write");
+    ExpectRefusal({}, "cannot write " + out + ": No such file or directory");
 }
 
 TEST_F(Program, RefusesBadOptionsInOneLine)
@@ -184,14 +256,17 @@ TEST_F(Program, RefusesBadOptionsInOneLine)
     ExpectRefusal({"--tempo", "0"}, "from 0.1 to 10");
     ExpectRefusal({"--tempo", "nan"}, "from 0.1 to 10");
     ExpectRefusal({"--tempo", "fast"}, "--tempo");
-    ExpectRefusal({"--pitch", "-25"}, "from -24 to 24");
+    ExpectRefusal({"--tempo", ""}, "--tempo: takes a number, not ''");
+    ExpectRefusal({"--pitch", "-25"}, "from -24 to 24, not -25");
     ExpectRefusal({"--block", "0"}, "--block");
     ExpectRefusal({"--algorithm", "best"}, "no algorithm best");
     ExpectRefusal({"--set", "16"}, "ID=VALUE");
     ExpectRefusal({"--set", "16=1", "--set", "77=1"}, "no parameter 77");
     ExpectRefusal({"--algorithm", "resample", "--tempo", "2", "--pitch", "1"}, "not both");
     ExpectRefusal({"--algorithm", "resample", "--tempo", "0.00001"}, "too long");
+    ExpectRefusal({"--pitch", "1", "--automation", folder.Write("pitch.txt", "0 1\n")}, "not both");
     ExpectRefusal({"--loud"}, "--loud");
+    ExpectRefusal({"-t", "0.8", "more"}, "not expected: -t 0.8 more");
 }
 
 TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
@@ -201,7 +276,7 @@ TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
     EXPECT_EQ(markers[0].frame, 2000);
     EXPECT_EQ(markers[1].frame, 12000);
 
-    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", "2 -3.5\n0 1"), 8000);
+    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", "2 -3.5\n0 1"), 8000, 24.0f);
     ASSERT_EQ(curve.size(), 2u);
     EXPECT_EQ(curve[1].frame, 16000);
     EXPECT_EQ(curve[1].value, -3.5f);
