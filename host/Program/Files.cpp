@@ -2,10 +2,13 @@
 
 #include "host/Program/Format.h"
 
+#include <windows.h>
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +16,7 @@
 #include <optional>
 #include <random>
 #include <sstream>
+#include <utility>
 
 namespace host
 {
@@ -20,6 +24,23 @@ namespace
 {
 /// Later than any WAV file ends, and early enough to be counted in frames.
 constexpr double kLatestSeconds = 1e9;
+
+/// The error numbers of the system's errors that a write may end with. The C library words a full disk as an
+/// invalid argument, because the system first writes what fits and reports no error for that.
+constexpr std::pair<DWORD, int> kWriteErrors[] = {
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_ACCESS_DENIED, EACCES},
+};
+
+/// The error number of the system's last error, for a write.
+int WriteError()
+{
+    const DWORD error = GetLastError();
+    const auto known = std::ranges::find(kWriteErrors, error, &std::pair<DWORD, int>::first);
+    return known == std::end(kWriteErrors) ? EIO : known->second;
+}
 
 /// Names that another file could have by chance are tried this often.
 constexpr int kDraftNameTries = 16;
@@ -103,13 +124,13 @@ CDraft::CDraft(const std::string& name, const std::string& draftName) : m_name(n
 
     // Opened without truncation, so that a file with content, which cannot be the caller's new draft, keeps it.
     errno = 0;
-    m_file.open(m_path, std::ios::binary | std::ios::in | std::ios::out);
+    m_file = _wopen(m_path.c_str(), _O_RDWR | _O_BINARY);
     const int error = errno;
-    const bool opened = m_file.is_open();
-    if (opened && m_file.seekp(0, std::ios::end) && m_file.tellp() == 0)
+    if (m_file >= 0 && _lseeki64(m_file, 0, SEEK_END) == 0)
         return;
 
-    m_file.close();
+    const bool opened = m_file >= 0;
+    Close();
     if (!m_placedByCaller)
         std::filesystem::remove(m_path, ignored);
     if (opened)
@@ -121,14 +142,14 @@ CDraft::~CDraft()
 {
     if (m_published)
         return;
-    m_file.close();
+    Close();
     std::error_code ignored;
     std::filesystem::remove(m_path, ignored);
 }
 
 void CDraft::Write(std::string_view bytes)
 {
-    // The stream passes small pieces to the system one by one, which is slow under Wine.
+    // Small pieces would each be a call of the system's, which is slow under Wine.
     m_pending.append(bytes);
     if (m_pending.size() >= kFileBufferBytes)
         Flush();
@@ -137,16 +158,18 @@ void CDraft::Write(std::string_view bytes)
 void CDraft::Overwrite(int64_t offset, std::string_view bytes)
 {
     Flush();
-    const std::streampos end = m_file.tellp();
-    Require(m_file.seekp(offset).write(bytes.data(), std::ssize(bytes)).seekp(end).good());
+    errno = 0;
+    const int64_t end = _lseeki64(m_file, 0, SEEK_CUR);
+    Require(end >= 0 && _lseeki64(m_file, offset, SEEK_SET) == offset && WriteAll(bytes) &&
+            _lseeki64(m_file, end, SEEK_SET) == end);
 }
 
 void CDraft::Publish()
 {
     Flush();
     errno = 0;
-    m_file.close();
-    Require(!m_file.fail());
+    const int file = std::exchange(m_file, -1);
+    Require(file >= 0 && _close(file) == 0);
     if (!m_placedByCaller)
     {
         std::error_code error;
@@ -160,8 +183,32 @@ void CDraft::Publish()
 void CDraft::Flush()
 {
     errno = 0;
-    Require(m_file.write(m_pending.data(), std::ssize(m_pending)).flush().good());
+    Require(WriteAll(m_pending));
     m_pending.clear();
+}
+
+bool CDraft::WriteAll(std::string_view bytes) const
+{
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(m_file));
+    while (!bytes.empty())
+    {
+        DWORD written = 0;
+        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(std::min(bytes.size(), kFileBufferBytes)), &written,
+                       nullptr) ||
+            written == 0)
+        {
+            errno = WriteError();
+            return false;
+        }
+        bytes.remove_prefix(written);
+    }
+    return true;
+}
+
+void CDraft::Close()
+{
+    if (m_file >= 0)
+        _close(std::exchange(m_file, -1));
 }
 
 void CDraft::Require(bool done) const

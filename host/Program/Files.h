@@ -6,7 +6,6 @@
 #include "host/Source.h"
 
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -48,11 +47,13 @@ public:
 
 private:
     void Flush();
+    bool WriteAll(std::string_view bytes) const;
+    void Close();
     void Require(bool done) const;
 
     std::string m_name;
     std::filesystem::path m_path;
-    std::ofstream m_file;
+    int m_file = -1;
     std::string m_pending; ///< Written to the file once there is enough.
     bool m_placedByCaller = false;
     bool m_published = false;
