@@ -78,8 +78,8 @@ void ApplyOptions(const CTimeChain& chain, const TOptions& options)
     if (resampling && !(options.markerFile.empty() && options.automationFile.empty()))
         throw std::runtime_error("resampling follows neither --markers nor --automation");
     if (options.pitch && !(std::abs(*options.pitch) <= kLargestPitchShift))
-        throw std::runtime_error(Format("--pitch must be from -%g to %g, not %g", kLargestPitchShift,
-                                        kLargestPitchShift, *options.pitch));
+        throw std::runtime_error(
+            Format("--pitch must be from -%g to %g, not %g", kLargestPitchShift, kLargestPitchShift, *options.pitch));
     if (options.pitch && !options.automationFile.empty())
         throw std::runtime_error("--automation gives the pitch all along: give --pitch or --automation, not both");
 
@@ -181,7 +181,8 @@ void Convert(const TOptions& options, std::ostream& output, std::ostream& termin
     if (!options.markerFile.empty())
         markers = ReadMarkers(options.markerFile, shape.sampleRate);
     if (!options.automationFile.empty())
-        standIn.automation.curves.front() = ReadAutomation(options.automationFile, shape.sampleRate, kLargestPitchShift);
+        standIn.automation.curves.front() =
+            ReadAutomation(options.automationFile, shape.sampleRate, kLargestPitchShift);
 
     const int64_t frames = OutputFrames(chain, options, input);
     CFileSource source(input, std::move(markers));

@@ -55,8 +55,7 @@ std::filesystem::path CreateDraftBeside(const std::string& name)
         const std::filesystem::path draft =
             path.parent_path() / (L"." + path.filename().wstring() + L"." + std::to_wstring(random()) + L".part");
         errno = 0;
-        const int file =
-            _wopen(draft.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        const int file = _wopen(draft.c_str(), _O_CREAT | _O_EXCL | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
         if (file >= 0)
         {
             _close(file);
@@ -115,7 +114,8 @@ std::runtime_error FileError(const char* verb, const std::string& name, int erro
     return std::runtime_error(message);
 }
 
-CDraft::CDraft(const std::string& name, const std::string& draftName) : m_name(name), m_placedByCaller(!draftName.empty())
+CDraft::CDraft(const std::string& name, const std::string& draftName)
+    : m_name(name), m_placedByCaller(!draftName.empty())
 {
     std::error_code ignored;
     if (!m_placedByCaller && std::filesystem::is_directory(PathOf(m_name), ignored))

@@ -45,10 +45,9 @@ protected:
     int Drafts() const
     {
         std::error_code ignored;
-        return static_cast<int>(std::ranges::count_if(std::filesystem::directory_iterator(folder.Path(), ignored),
-                                                      [](const auto& entry) {
-                                                          return entry.path().filename().string().starts_with('.');
-                                                      }));
+        return static_cast<int>(
+            std::ranges::count_if(std::filesystem::directory_iterator(folder.Path(), ignored),
+                                  [](const auto& entry) { return entry.path().filename().string().starts_with('.'); }));
     }
 
     CTempFolder folder;
@@ -165,8 +164,9 @@ TEST_F(Program, ConvertsWhatAFileCutShortHoldsAndSaysSo)
     // A recorder that was stopped leaves the length that it meant to write; one that wrote to a pipe, none.
     folder.Write("in.wav", whole.substr(0, whole.size() / 2));
     ASSERT_EQ(Run({}), 0) << errors.str();
-    EXPECT_EQ(errors.str(), "run: " + in + " is cut short: it holds 0.25 s of audio, where its header gives 0.50 s; "
-                                           "that much is converted\n");
+    EXPECT_EQ(errors.str(), "run: " + in +
+                                " is cut short: it holds 0.25 s of audio, where its header gives 0.50 s; "
+                                "that much is converted\n");
     EXPECT_EQ(ReadWav(out).audio.Frames(), 11019);
 
     const std::string unknownLength = withLength(whole.substr(0, 44), 0xFFFFFFFF) + audio;
@@ -239,8 +239,8 @@ TEST_F(Program, RefusesBadFilesInOneLine)
     folder.Write("in.wav", kForeignWav);
     ExpectRefusal({"--markers", folder.Write("beats.txt", "0.5\n\n1 2\n")}, "line 3");
     ExpectRefusal({"--automation", folder.Write("pitch.txt", "0.5\n")}, "line 1");
-    ExpectRefusal({"--automation", folder.Write("pitch.txt", "0 1\n1 -30\n")}, "line 2 of " + folder.Path("pitch.txt") +
-                                                                              " asks for -30 semitones");
+    ExpectRefusal({"--automation", folder.Write("pitch.txt", "0 1\n1 -30\n")},
+                  "line 2 of " + folder.Path("pitch.txt") + " asks for -30 semitones");
     std::filesystem::create_directory(out);
     EXPECT_NE(Run({}), 0);
     EXPECT_EQ(errors.str(), "run: cannot write " + out + ": Is a directory\n");
