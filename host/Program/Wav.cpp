@@ -188,8 +188,8 @@ void CWavReader::ReadLayout()
     m_shape = ReadFormat({format.data(), formatBytes});
 
     const TChunk data = FindChunk("data");
-    // The long form gives the length of its audio in its own chunk, and the data chunk's is then unknown.
-    const int64_t declaredBytes = longForm ? longDataBytes : data.declaredBytes;
+    // The long form gives the length of its audio in a chunk of its own when the data chunk's would not hold it.
+    const int64_t declaredBytes = longForm && data.declaredBytes == kUnknownLength ? longDataBytes : data.declaredBytes;
     m_dataOffset = data.offset;
     m_frames = std::min(data.bytes, declaredBytes) / m_shape.FrameBytes();
     m_declaredFrames = declaredBytes == kUnknownLength ? m_frames : declaredBytes / m_shape.FrameBytes();
