@@ -190,9 +190,10 @@ void CWavReader::ReadLayout()
     const TChunk data = FindChunk("data");
     // The long form gives the length of its audio in a chunk of its own when the data chunk's would not hold it.
     const int64_t declaredBytes = longForm && data.declaredBytes == kUnknownLength ? longDataBytes : data.declaredBytes;
+    const bool unknown = declaredBytes == kUnknownLength;
     m_dataOffset = data.offset;
-    m_frames = std::min(data.bytes, declaredBytes) / m_shape.FrameBytes();
-    m_declaredFrames = declaredBytes == kUnknownLength ? m_frames : declaredBytes / m_shape.FrameBytes();
+    m_frames = (unknown ? data.bytes : std::min(data.bytes, declaredBytes)) / m_shape.FrameBytes();
+    m_declaredFrames = unknown ? m_frames : declaredBytes / m_shape.FrameBytes();
 }
 
 int64_t CWavReader::ReadLongDataBytes()

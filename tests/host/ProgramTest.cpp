@@ -181,6 +181,11 @@ TEST_F(Program, ConvertsWhatAFileCutShortHoldsAndSaysSo)
         EXPECT_EQ(errors.str(), "");
         EXPECT_EQ(ReadWav(out).audio.samples, ReadWav(folder.Write("whole.wav", whole)).audio.samples);
     }
+
+    // Of which there may be more than the 4 GiB that the header could give.
+    constexpr int64_t kLongAudioBytes = int64_t{5} << 30;
+    std::filesystem::resize_file(folder.Write("in.wav", unknownLength), 44 + kLongAudioBytes);
+    EXPECT_EQ(CWavReader(in).Frames(), kLongAudioBytes / 4);
 }
 
 TEST_F(Program, PrintsThePitchUpToTheEndOfTheFile)
