@@ -58,7 +58,7 @@ void AddConvertOptions(CLI::App& app, TOptions& options)
         ->type_name("FRAMES")
         ->check(CLI::Range(1, kLongestBlockFrames).description(""));
     app.add_option("--markers", options.markerFile, "Beat markers, one time in seconds a line")->type_name("FILE");
-    app.add_option("--automation", options.automationFile, "Pitch automation, \"seconds semitones\" a line")
+    app.add_option("--automation", options.automationFile, "Pitch automation, \"seconds semitones\" a line, within 24")
         ->type_name("FILE");
     app.add_flag("--progress", options.showProgress)->group(kHidden);
     app.add_option("--draft", options.draftFile)->group(kHidden);
