@@ -37,7 +37,7 @@ void ShowEditor(const TOptions& options, std::ostream& output)
         return window.Run();
     }
 
-    WriteBytes(options.screenshotFile, window.Screenshot().Encode());
+    WriteBytes(options.screenshotFile, window.Screenshot().Encode(), options.draftFile);
     output << "Wrote " << options.screenshotFile << '\n';
 }
 } // namespace host

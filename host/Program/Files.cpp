@@ -234,9 +234,9 @@ std::string ReadBytes(const std::string& name)
     return bytes;
 }
 
-void WriteBytes(const std::string& name, std::string_view bytes)
+void WriteBytes(const std::string& name, std::string_view bytes, const std::string& draftName)
 {
-    CDraft draft(name);
+    CDraft draft(name, draftName);
     draft.Write(bytes);
     draft.Publish();
 }

@@ -61,8 +61,8 @@ private:
 
 std::string ReadBytes(const std::string& name);
 
-/// The file appears complete or not at all, and one that was there stays until then.
-void WriteBytes(const std::string& name, std::string_view bytes);
+/// The file appears complete or not at all, and one that was there stays until then. `draftName` is as for `CDraft`.
+void WriteBytes(const std::string& name, std::string_view bytes, const std::string& draftName = {});
 
 /// One time in seconds a line, in any order.
 std::vector<TSourceMarker> ReadMarkers(const std::string& name, int sampleRate);
