@@ -203,7 +203,10 @@ int64_t CWavReader::ReadLongDataBytes()
     if (lengths.bytes < std::ssize(content))
         throw TBadWav{"is cut short"};
     ReadAt(lengths.offset, content);
-    return Load<int64_t>({content.data(), content.size()}, kLongDataLengthOffset);
+    const auto bytes = Load<int64_t>({content.data(), content.size()}, kLongDataLengthOffset);
+    if (bytes < 0)
+        throw TBadWav{"gives its audio a length below zero"};
+    return bytes;
 }
 
 std::string CWavReader::Warning() const

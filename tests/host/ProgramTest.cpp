@@ -181,6 +181,15 @@ TEST_F(Program, ConvertsWhatAFileCutShortHoldsAndSaysSo)
         EXPECT_EQ(errors.str(), "");
         EXPECT_EQ(ReadWav(out).audio.samples, ReadWav(folder.Write("whole.wav", whole)).audio.samples);
     }
+    std::filesystem::remove(out);
+
+    // The long form's length is signed, and one below zero gives no audio.
+    constexpr int64_t kBackwards = -4;
+    constexpr size_t kLongLengthOffset = 28;
+    folder.Write("in.wav",
+                 std::string(longForm).replace(kLongLengthOffset, sizeof kBackwards,
+                                               reinterpret_cast<const char*>(&kBackwards), sizeof kBackwards));
+    ExpectRefusal({}, in + " gives its audio a length below zero");
 
     // Of which there may be more than the 4 GiB that the header could give.
     constexpr int64_t kLongAudioBytes = int64_t{5} << 30;
