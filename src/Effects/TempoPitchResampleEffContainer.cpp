@@ -231,6 +231,13 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
     return AE_OK;
 }
 
+// Play goes on from another place, where what was heard before has nothing to fade from.
+int CTempoPitchResampleEffContainer::DoLocalPlayStop()
+{
+    m_fade.Stop();
+    return AE_OK;
+}
+
 int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels)
 {
     // Changes that the host defers, and a switch that came while a block ran.

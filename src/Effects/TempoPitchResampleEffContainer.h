@@ -28,6 +28,7 @@ protected:
     int InitParameters() override;
     int DoGlobalPlayStart() override;
     int DoGlobalPlayStop() override;
+    int DoLocalPlayStop() override;
     int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
     int GetHostMode(const THostSetup* setup) override;
     /// Also selects the member that the block switches on, since the block holds no word for the selection.

@@ -44,10 +44,11 @@ int CAudioEffChain::InsertEffect(IAudioEffect* effect, IAudioEffect* neighbour, 
         status = StartMember(*effect, place, index);
     if (validate && type != EffectType::Wrapper)
         effect->ExtendedCommand(ExtendedCode::Validate);
+    // Spared before it is placed, since a block may begin beside an edit that could not wait for the last one.
+    if (status >= 0)
+        SpareFromWindDown(*effect);
     if (const int placed = status >= 0 ? Place(std::move(newcomer), place) : status; placed < 0)
         status = placed;
-    else
-        SpareFromWindDown(*effect);
 
     SetStateFlags(StateFlag::Changed);
     return status;

@@ -36,11 +36,10 @@ IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* member, IAudioEffect* 
         return ReplaceInNestedChain(*member, *replacement, release, defer);
 
     Unpark(*replacement);
-    const bool newcomer = !m_members.Holds(replacement);
+    if (!m_members.Holds(replacement))
+        SpareFromWindDown(*replacement);
     StartInPlaceOf(*member, *replacement);
     m_members.Replace(member, replacement);
-    if (newcomer)
-        SpareFromWindDown(*replacement);
     if (!m_members.Holds(member))
     {
         if (defer)
