@@ -320,8 +320,9 @@ namespace
 class CSwitchPause final : public IHostEffectEvents
 {
 public:
-    std::atomic<int> blocks = 0;    ///< Played so far.
-    std::atomic<int> switching = 0; ///< Members switched off so far.
+    std::atomic<int> blocks = 0;      ///< Played so far.
+    std::atomic<int> switching = 0;   ///< Members switched off so far.
+    std::atomic<bool> paused = false; ///< The window thread is inside a switch.
     std::atomic<std::thread::id> windowThread;
 
     void AE_CALL OnStatusFlagsChanged(IAudioEffect*, uint32_t, int) override {}
@@ -333,10 +334,12 @@ public:
 
         // A block that waits for the switch never comes.
         const int before = blocks;
+        paused = true;
         ++switching;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
         while (blocks == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::yield();
+        paused = false;
     }
 };
 
@@ -362,6 +365,7 @@ TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
     host::TAudio output = playback.EmptyOutput();
     constexpr int kBlocks = static_cast<int>(kToggledSeconds * kRate / kBlock);
     std::atomic<int> toggles = 0;
+    int begunDuringSwitch = 0; ///< Blocks that began while the window thread was inside a switch.
     {
         std::jthread window([&](std::stop_token stop) {
             pause.windowThread = std::this_thread::get_id();
@@ -387,6 +391,7 @@ TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
                 while (pause.switching < toggles && std::chrono::steady_clock::now() < deadline)
                     std::this_thread::yield();
                 due += interval(random);
+                begunDuringSwitch += pause.paused ? 1 : 0;
             }
             playback.RenderBlock(output, kBlock);
         }
@@ -394,6 +399,8 @@ TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
 
     // Both members play the source at the tempo, so every block moves it on alike.
     EXPECT_GT(toggles, 40);
+    // Else the run would show nothing; a busy machine may let a few blocks come late.
+    EXPECT_GT(begunDuringSwitch, 0);
     const auto heard = [&output](int block) {
         return HeardSeconds(std::span(output.samples).subspan(2 * kBlock * block, 2 * kBlock));
     };
