@@ -11,27 +11,6 @@
 /// path that takes over to fade in from.
 using TEngineTail = CStretchEngine::TTail;
 
-/// A crossfade from a tail into the audio that follows it. It goes on across blocks for as long as the tail lasts.
-class CTailFade
-{
-public:
-    /// The next frames fade in from `tail`, in place of whatever is left of an earlier one.
-    void Start(const TEngineTail& tail);
-    void Stop() { m_mixed = m_tail.size(); }
-
-    /// Mixes the start of a stereo block of 16-bit or float samples with what is left of the tail.
-    void Apply(std::span<uint8_t> block, bool shortSamples);
-
-private:
-    template <typename TSample>
-    void Apply(std::span<TSample> samples);
-    /// How much of the block the fade lets hear at a sample of the tail: from 0 to 1 over its frames.
-    static float Weight(size_t sample);
-
-    TEngineTail m_tail{};
-    size_t m_mixed = m_tail.size(); ///< Samples of the tail that blocks have been mixed with.
-};
-
 /// The next frames of an effect's stereo input, as a tail; they stay unread. Nothing when they do not come.
 std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples);
 

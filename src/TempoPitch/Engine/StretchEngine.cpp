@@ -86,14 +86,7 @@ void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan
 {
     Start(plan, handOver.position);
     m_settings.plan = plan;
-    m_tail = handOver.tail;
-    m_tailPlayed = 0;
-}
-
-void CStretchEngine::FadeFromTail(std::span<float> output)
-{
-    for (size_t i = 0; i < output.size() && m_tailPlayed < m_tail.size(); ++i, ++m_tailPlayed)
-        output[i] = std::lerp(m_tail[m_tailPlayed], output[i], static_cast<float>(m_tailPlayed / 2) / kHandOverFrames);
+    m_fade.Start(handOver.tail);
 }
 
 void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
@@ -170,5 +163,5 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
         RenderGrains(output, block);
     else
         RenderResampled(output, block);
-    FadeFromTail(output);
+    m_fade.Apply(output);
 }

@@ -3,6 +3,7 @@
 #include "TempoPitch/Beat/BeatAnalysis.h"
 #include "TempoPitch/Engine/BlockResampler.h"
 #include "TempoPitch/Engine/PitchAutomation.h"
+#include "TempoPitch/Engine/TailFade.h"
 #include "TempoPitch/Grains/GrainMode.h"
 
 /// Stretches one stream in one way. Grains change the length of the audio by `timeRatio` times the pitch factor, and
@@ -11,8 +12,8 @@
 class CStretchEngine
 {
 public:
-    static constexpr int kHandOverFrames = 200;
-    using TTail = std::array<float, 2 * kHandOverFrames>;
+    static constexpr int kHandOverFrames = CTailFade::kFrames;
+    using TTail = CTailFade::TTail;
 
     /// What an engine leaves to the one that takes its place during play.
     struct THandOver
@@ -43,7 +44,6 @@ private:
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
     double AutomatedRatio(TGrainBlock block) const;
-    void FadeFromTail(std::span<float> output);
 
     CInputRing& m_input;
     TEngineSettings m_settings; ///< Of the last block.
@@ -56,6 +56,5 @@ private:
     CBeatAnalysis m_beatAnalysis;
     int64_t m_analysedEnd = 0;
 
-    TTail m_tail{};
-    size_t m_tailPlayed = m_tail.size();
+    CTailFade m_fade; ///< From the engine that this one took over from.
 };
