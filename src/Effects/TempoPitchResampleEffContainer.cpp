@@ -379,7 +379,7 @@ std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithOther()
 {
     IAudioEffect* other = GetSelection().other;
     auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(other));
-    CAudioEffect* first = CAudioEffect::From(m_members.Front());
+    CAudioEffect* first = FirstMember();
     if (!leaving || !first || other->IsEnabled())
         return std::nullopt;
     return leaving->LeaveChain(*first);

@@ -24,6 +24,9 @@ public:
     /// Also while a switch of member is under way, for a block that begins meanwhile to wait for it.
     bool AE_CALL CanProcess() override;
 
+    /// The member that the container's input reaches first; null when there is none, or when it is another module's.
+    CAudioEffect* FirstMember() const { return CAudioEffect::From(m_members.Front()); }
+
 protected:
     int InitParameters() override;
     int DoGlobalPlayStart() override;

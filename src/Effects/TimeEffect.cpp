@@ -1,8 +1,10 @@
 #include "Effects/TimeEffect.h"
 
 #include "AudioEffects/Core/EffectOperations.h"
+#include "AudioEffects/Core/FillSource.h"
 #include "Base/HostControls.h"
 #include "Base/Samples.h"
+#include "Effects/TempoPitchResampleEffContainer.h"
 #include "TempoPitch/Engine/InputRing.h"
 
 #include <algorithm>
@@ -46,7 +48,7 @@ public:
         return 0;
     }
 
-    int64_t NextInputFrame() override { return m_effect.NextInputFrame(); }
+    int64_t NextInputFrame() override { return m_effect.EntryInputFrame(); }
 
 private:
     CTimeEffect& m_effect;
@@ -160,7 +162,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
         return std::nullopt;
 
     // Input that this effect holds unread comes after the ring's, when both go elsewhere.
-    const TInputMark end{ring->DeliveredEnd(), NextInputFrame()};
+    const TInputMark end{ring->DeliveredEnd(), EntryInputFrame()};
     const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
     const int64_t bytes = aheadFrames * frameBytes + unread;
@@ -195,6 +197,19 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     ring->Rewind(heard, end);
     context->engineHandle->FreeEngine();
     return tail;
+}
+
+int64_t CTimeEffect::EntryInputFrame()
+{
+    const TEffectSource* link = m_input.context ? GetEffectSource(m_input.context->source) : nullptr;
+    auto* container = link ? dynamic_cast<CTempoPitchResampleEffContainer*>(From(link->source)) : nullptr;
+    CAudioEffect* first = container ? container->FirstMember() : nullptr;
+    if (!first || first == this)
+        return NextInputFrame();
+
+    // What this effect took from the first member and holds unread comes before the first member's next frame.
+    const int frameBytes = Layout::FrameBytes(m_layouts.output);
+    return first->NextInputFrame() - (frameBytes > 0 ? GetUnreadBytes() / frameBytes : 0);
 }
 
 bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)

@@ -36,6 +36,11 @@ public:
     /// effect would have played next; nothing when it has not played since it last left.
     virtual std::optional<TEngineTail> LeaveChain(CAudioEffect& first) { return LeaveEngine(first); }
 
+    /// The frame of the input that the effect's next read brings, counted at the input of the container that holds it,
+    /// or else in the effect's own count. In the container the members play in each other's place, so that only the
+    /// input of the first one counts the source's frames whichever plays.
+    int64_t EntryInputFrame();
+
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
     CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters);

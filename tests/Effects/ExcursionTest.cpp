@@ -23,6 +23,7 @@ enum class Way
     Resample,      ///< The container plays its resample effect, which interpolates.
     Interpolation, ///< The resample effect interpolates in place of its high-quality engine.
     TempoPitch,    ///< The container plays its tempo-pitch effect in place of the high-quality resampling.
+    ResampleFirst, ///< As `Resample`, with the resample effect before the tempo-pitch effect in the container.
 };
 
 /// How a way is chosen: the parameter, on the active member or on the container, and its value while away.
@@ -39,6 +40,7 @@ constexpr TWayChoice kWays[] = {
     {"resample member", true, ParameterId::EffectSelection, 1},
     {"interpolation", false, ParameterId::HqGrainResampling, 0},
     {"tempo-pitch member", true, ParameterId::EffectSelection, 0},
+    {"resample member, put first", true, ParameterId::EffectSelection, 1},
 };
 
 struct TExcursion
@@ -92,6 +94,8 @@ protected:
     TPlayed PlayWithExcursions(host::CSource source, const TStretch& stretch, const TExcursion& excursion, double after)
     {
         const host::CTimeChain chain = MakeChain(stretch);
+        if (excursion.way == Way::ResampleFirst)
+            PutResampleFirst(chain.Container());
         const TWayChoice& choice = ChoiceOf(excursion.way);
         IAudioEffect& target = choice.onContainer ? chain.Container() : chain.Active();
 
@@ -173,8 +177,10 @@ TEST_F(Excursion, HostMarkersKeepTheirPlaceAfterTheAudioComesBack)
         const char* algorithm;
         double milliseconds;
     } algorithms[] = {{"slicing", 1}, {"automatic", 5}, {"stretching", 5}};
-    const TExcursion excursions[] = {{Way::MultiSync, 0.3, 1},  {Way::MultiSync, 0.3, 10}, {Way::MultiSync, 2.6, 1},
-                                     {Way::MultiSync, 2.6, 10}, {Way::Resample, 0.3, 1},   {Way::Resample, 0.3, 10}};
+    const TExcursion excursions[] = {{Way::MultiSync, 0.3, 1},     {Way::MultiSync, 0.3, 10},
+                                     {Way::MultiSync, 2.6, 1},     {Way::MultiSync, 2.6, 10},
+                                     {Way::Resample, 0.3, 1},      {Way::Resample, 0.3, 10},
+                                     {Way::ResampleFirst, 0.3, 1}, {Way::ResampleFirst, 0.3, 10}};
     constexpr double kAfter = 6.0;
     constexpr double kSpacing = kRate / 2 / kTempo; // Of the bursts, once stretched.
     constexpr int64_t kFade = kRate / 20;           // Bursts are not measured while the engine fades in.
@@ -223,11 +229,12 @@ TEST_F(Excursion, HostMarkersKeepTheirPlaceAfterTheAudioComesBack)
 
 TEST_F(Excursion, PitchAutomationStaysWithTheSourceAfterTheAudioComesBack)
 {
-    // The first row has none: it tells where the step is heard without an excursion. In the last the engine starts
-    // only when the audio comes back.
-    const TExcursion excursions[] = {{Way::MultiSync, 0.0, 0},  {Way::MultiSync, 0.3, 1},
-                                     {Way::MultiSync, 0.3, 10}, {Way::Resample, 0.3, 1},
-                                     {Way::Resample, 0.3, 10},  {Way::Resample, 1.0, 1, kBetween, 0.0}};
+    // The first row has none: it tells where the step is heard without an excursion. In those that go away at once the
+    // engine starts only when the audio comes back.
+    const TExcursion excursions[] = {
+        {Way::MultiSync, 0.0, 0},     {Way::MultiSync, 0.3, 1},      {Way::MultiSync, 0.3, 10},
+        {Way::Resample, 0.3, 1},      {Way::Resample, 0.3, 10},      {Way::Resample, 1.0, 1, kBetween, 0.0},
+        {Way::ResampleFirst, 0.3, 1}, {Way::ResampleFirst, 0.3, 10}, {Way::ResampleFirst, 1.0, 1, kBetween, 0.0}};
     constexpr double kAfter = 3; // Seconds of output after the step, without excursions.
     // Well after the last return of the longest run, where the source has come to about 18 s.
     constexpr int64_t kStep = 20 * kRate;

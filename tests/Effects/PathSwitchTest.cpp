@@ -240,14 +240,6 @@ TTimeErrors MeasureTime(const TToggledRun& run, const TToggledSwitch& toggled)
     return errors;
 }
 
-/// A host may insert the members in any order.
-void PutResampleFirst(IAudioEffect& container)
-{
-    IAudioEffect* resample = container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly);
-    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), resample), AE_OK);
-    ASSERT_EQ(container.GetEffectAt(0), resample);
-}
-
 class PathToggling : public CStretchFixture
 {
 protected:

@@ -22,7 +22,8 @@ struct THostTags
     void Parse(std::string_view name);
 };
 
-/// Ties the effect's own count of its input frames to source frames, which the ring's positions are.
+/// Ties the effect's count of its input frames, that of `IStretchClient::NextInputFrame`, to source frames, which the
+/// ring's positions are.
 struct TInputMark
 {
     int64_t sourceFrame;

@@ -22,7 +22,8 @@ public:
     /// Answers the bytes at its start that got input; silence follows them.
     virtual int PullInput(int64_t position, float value) = 0;
 
-    /// The frame of its input that the effect's next pull begins with, in the effect's own count.
+    /// The frame of its input that the effect's next pull begins with, in a count that goes on while other ways play in
+    /// the effect's place.
     virtual int64_t NextInputFrame() = 0;
 
 protected:

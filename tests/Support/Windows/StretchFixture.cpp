@@ -9,6 +9,13 @@ std::ostream& operator<<(std::ostream& stream, const TStretch& stretch)
     return stream;
 }
 
+void PutResampleFirst(IAudioEffect& container)
+{
+    IAudioEffect* resample = container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly);
+    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), resample), AE_OK);
+    ASSERT_EQ(container.GetEffectAt(0), resample);
+}
+
 host::CTimeChain CStretchFixture::MakeChain(const TStretch& stretch)
 {
     host::CTimeChain chain(module, standIn, host::FindAlgorithm(stretch.algorithm));

@@ -21,6 +21,9 @@ struct TStretch
 
 std::ostream& operator<<(std::ostream& stream, const TStretch& stretch);
 
+/// Swaps the container's resample member to the front, as a host that inserts the members in another order leaves it.
+void PutResampleFirst(IAudioEffect& container);
+
 /// A test that plays audio through the built DLL as a host does: the container in a chain, fed by a source.
 class CStretchFixture : public CModuleFixture
 {
