@@ -114,12 +114,18 @@ std::runtime_error FileError(const char* verb, const std::string& name, int erro
     return std::runtime_error(message);
 }
 
+void RefuseFolder(const char* verb, const std::string& name)
+{
+    std::error_code ignored;
+    if (std::filesystem::is_directory(PathOf(name), ignored))
+        throw FileError(verb, name, EISDIR);
+}
+
 CDraft::CDraft(const std::string& name, const std::string& draftName)
     : m_name(name), m_placedByCaller(!draftName.empty())
 {
-    std::error_code ignored;
-    if (!m_placedByCaller && std::filesystem::is_directory(PathOf(m_name), ignored))
-        throw FileError("write", m_name, EISDIR);
+    if (!m_placedByCaller)
+        RefuseFolder("write", m_name);
     m_path = m_placedByCaller ? PathOf(draftName) : CreateDraftBeside(m_name);
 
     // Opened without truncation, so that a file with content, which cannot be the caller's new draft, keeps it.
@@ -131,6 +137,7 @@ CDraft::CDraft(const std::string& name, const std::string& draftName)
 
     const bool opened = m_file >= 0;
     Close();
+    std::error_code ignored;
     if (!m_placedByCaller)
         std::filesystem::remove(m_path, ignored);
     if (opened)
@@ -219,9 +226,7 @@ void CDraft::Require(bool done) const
 
 std::string ReadBytes(const std::string& name)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(PathOf(name), ignored))
-        throw FileError("read", name, EISDIR);
+    RefuseFolder("read", name);
     errno = 0;
     std::ifstream file(PathOf(name), std::ios::binary | std::ios::ate);
     const int64_t size = file.tellg();

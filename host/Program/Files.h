@@ -21,6 +21,9 @@ std::filesystem::path PathOf(const std::string& name);
 /// "cannot VERB NAME: REASON", where the reason is the text of the C library's error number, if it is not 0.
 std::runtime_error FileError(const char* verb, const std::string& name, int error);
 
+/// Throws "cannot VERB NAME: Is a directory" when the name is a folder's, which the system would word less plainly.
+void RefuseFolder(const char* verb, const std::string& name);
+
 /// A file that is written in pieces beside the one that it is to become. Only `Publish` puts it in that one's place,
 /// so the file appears complete or not at all, and one that was there stays until then. A draft that is not published
 /// is removed.

@@ -151,9 +151,7 @@ std::string EmptyHeader(const TWavShape& shape)
 
 CWavReader::CWavReader(const std::string& name) : m_name(name)
 {
-    std::error_code ignored;
-    if (std::filesystem::is_directory(PathOf(name), ignored))
-        throw FileError("read", name, EISDIR);
+    RefuseFolder("read", name);
     errno = 0;
     m_file.open(PathOf(name), std::ios::binary | std::ios::ate);
     m_fileBytes = m_file.tellg();
