@@ -130,21 +130,6 @@ protected:
     }
 };
 
-/// The left channel is constant, and the right one rises to meet it in 30 s.
-host::CSource ClockSource()
-{
-    host::CSource source({});
-    for (int i = 0; i < 30 * kRate; ++i)
-        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * kRate))});
-    return source;
-}
-
-/// The source second of `ClockSource` that the last frame lets hear, whatever the gain.
-double HeardSeconds(const TStereo& output)
-{
-    return 30.0 * output.back() / output[output.size() - 2];
-}
-
 /// Bursts every half second, each with a host marker.
 host::CSource MarkedBursts(double seconds)
 {

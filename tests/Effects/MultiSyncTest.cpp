@@ -9,19 +9,10 @@ constexpr int kRate = 44100;
 constexpr int kBlockFrames = 512;
 constexpr float kTempo = 0.8f;
 
-/// The left channel is constant, and the right one rises to meet it in 30 s: each frame says which source frame it is.
-host::CSource ClockSource(int rate = kRate)
-{
-    host::CSource source({{}, 2, rate});
-    for (int i = 0; i < 30 * rate; ++i)
-        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * rate))});
-    return source;
-}
-
 /// The source frame that the last frame of a block lets hear.
 double HeardFrame(std::span<const float> block, int rate = kRate)
 {
-    return 30.0 * rate * block.back() / block[block.size() - 2];
+    return HeardSeconds(block) * rate;
 }
 
 /// What a host learns of an effect's delay.

@@ -46,21 +46,6 @@ std::ostream& operator<<(std::ostream& stream, const TPathSwitch& change)
                   << change.parameter;
 }
 
-/// The left channel is constant, and the right one rises to meet it in 30 s.
-host::CSource ClockSource()
-{
-    host::CSource source({});
-    for (int i = 0; i < 30 * kRate; ++i)
-        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * kRate))});
-    return source;
-}
-
-/// The time in `ClockSource` that the last frame of a block lets hear, whatever the gain.
-double HeardSeconds(std::span<const float> block)
-{
-    return 30.0 * block.back() / block[block.size() - 2];
-}
-
 class PathSwitch : public CStretchFixture
 {
 protected:

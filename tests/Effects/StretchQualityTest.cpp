@@ -61,20 +61,6 @@ host::CSource BurstSource(const std::vector<int64_t>& beats, bool withMarkers)
     return source;
 }
 
-/// The time in `ClockSource` that is being heard, whatever the gain.
-double HeardSeconds(const host::TAudio& block)
-{
-    return 30.0 * block.samples.back() / block.samples[block.samples.size() - 2];
-}
-
-/// The left channel is constant, and the right one rises to meet it in 30 s.
-host::CSource ClockSource()
-{
-    host::CSource source({});
-    for (int i = 0; i < 30 * kRate; ++i)
-        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * kRate))});
-    return source;
-}
 } // namespace
 
 TEST_F(StretchQualitySlow, AToneKeepsItsPitchLevelAndSide)
@@ -279,7 +265,7 @@ TEST_F(StretchQualitySlow, ChangesDuringPlayTakeHoldSoonAndSkipNothing)
         double settled = 0.0;
         for (int block = 1; block <= 225; ++block)
         {
-            const double before = std::exchange(heard, HeardSeconds(playback.Render(kRate / 100)));
+            const double before = std::exchange(heard, HeardSeconds(playback.Render(kRate / 100).samples));
             ASSERT_NEAR(heard, before, 0.15) << "block " << block;
             settled = block == 25 ? heard : settled;
         }
@@ -330,7 +316,7 @@ TEST_F(StretchQualitySlow, RestlessAutomationDoesNotPullTheAudioOffItsTimeLine)
     for (const char* algorithm : {"standard", "smoothed", "stretching"})
     {
         const TStretch stretch{algorithm, 0.8f, 0, Layout::FloatStereo, {{ParameterId::Automation, 1}}};
-        EXPECT_NEAR(HeardSeconds({Play(source, stretch, 20)}), 16, 0.08) << stretch;
+        EXPECT_NEAR(HeardSeconds(Play(source, stretch, 20)), 16, 0.08) << stretch;
     }
 }
 

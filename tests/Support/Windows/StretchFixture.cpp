@@ -9,6 +9,19 @@ std::ostream& operator<<(std::ostream& stream, const TStretch& stretch)
     return stream;
 }
 
+host::CSource ClockSource(int rate)
+{
+    host::CSource source({{}, 2, rate});
+    for (int i = 0; i < 30 * rate; ++i)
+        source.audio.samples.insert(source.audio.samples.end(), {0.5f, static_cast<float>(i / (60.0 * rate))});
+    return source;
+}
+
+double HeardSeconds(std::span<const float> frames)
+{
+    return 30.0 * frames.back() / frames[frames.size() - 2];
+}
+
 void PutResampleFirst(IAudioEffect& container)
 {
     IAudioEffect* resample = container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly);

@@ -21,6 +21,13 @@ struct TStretch
 
 std::ostream& operator<<(std::ostream& stream, const TStretch& stretch);
 
+/// A source whose frames tell which they are, whatever the gain: the left channel is constant, and the right one rises
+/// to meet it in 30 s.
+host::CSource ClockSource(int rate = 44100);
+
+/// The second of `ClockSource` that the last frame of `frames` lets hear.
+double HeardSeconds(std::span<const float> frames);
+
 /// Swaps the container's resample member to the front, as a host that inserts the members in another order leaves it.
 void PutResampleFirst(IAudioEffect& container);
 
