@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dice.h"
+#include "Support/Dice.h"
 #include "host/EditorWindow.h"
 #include "host/ObjectAccess.h"
 #include "host/StandInHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Dice.h"
+#include "Support/Dice.h"
 #include "host/Automation.h"
 #include "host/Source.h"
 

@@ -2,24 +2,18 @@
 // With either of them set, each round prints its seed first, so that a crash names it.
 
 #include "HostileRound.h"
+#include "Support/Environment.h"
 #include "Support/Windows/HeapUse.h"
 #include "Support/Windows/MessageBoxes.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <optional>
 
 namespace
 {
 /// For what the module and the runtime set up once, on first use. A leak in each round would be more.
 constexpr int64_t kCacheAllowance = 1024;
-
-std::optional<uint32_t> Setting(const char* name)
-{
-    const char* text = std::getenv(name);
-    return text ? std::optional<uint32_t>(std::stoul(text)) : std::nullopt;
-}
 
 class HostileHost : public testing::Test
 {
@@ -53,8 +47,8 @@ TEST_F(HostileHostSlow, BreaksNothingAndLeavesNothingBehind)
 {
     using Clock = std::chrono::steady_clock;
     constexpr uint32_t kLeastRounds = 100;
-    const auto firstSeed = Setting("HOSTILE_SEED");
-    const auto seconds = Setting("HOSTILE_SECONDS");
+    const auto firstSeed = EnvironmentNumber("HOSTILE_SEED");
+    const auto seconds = EnvironmentNumber("HOSTILE_SECONDS");
     const auto end = Clock::now() + std::chrono::seconds(seconds.value_or(0));
 
     const host::CModule module;

@@ -1,0 +1,444 @@
+#include "SwitchJudge.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <numbers>
+#include <optional>
+#include <sstream>
+
+namespace
+{
+/// The clock's constant channel is at half scale. Below this its place cannot be read: the output is silence that a
+/// failed fill made up, or fades into it.
+constexpr float kReadableLevel = 0.4f;
+constexpr double kClockSeconds = 30; ///< In which the clock's rising channel meets the constant one.
+
+constexpr double kLargestJump = 0.05;
+constexpr double kLargestDrift = 0.01;
+constexpr double kLongestSilence = 0.01;
+/// A block that lets hear where the host's source stood, within this, is the host's input passed dry.
+constexpr double kReadAheadTolerance = 0.002;
+
+/// The error is averaged over this, for the grains' own wobble not to count as a jump.
+constexpr double kWindowSeconds = 0.05;
+/// After a switch, for the fades to end.
+constexpr double kSettleSeconds = 0.1;
+
+/// A step is judged against the highest tone that any state of this span before it let hear: a switch fades from
+/// the path that played before.
+constexpr double kStepMemorySeconds = 0.3;
+/// The host's cut at a stop or a reposition is no switch of the module's.
+constexpr double kCutSeconds = 0.05;
+constexpr float kStepTolerance = 1.5f;
+constexpr float kQuietSample = 1e-3f;
+constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
+
+constexpr double kNotRead = std::numeric_limits<double>::quiet_NaN();
+
+std::string At(int64_t frame, int rate)
+{
+    std::ostringstream text;
+    text.precision(3);
+    text << std::fixed << static_cast<double>(frame) / rate << " s: ";
+    return text.str();
+}
+
+std::string Describe(const std::vector<TPathState>& states)
+{
+    std::ostringstream text;
+    for (size_t index = 0; index < states.size(); ++index)
+        text << (index ? " or " : "") << states[index];
+    return text.str();
+}
+
+/// The same key for states whose place in the source should be the same: each engine has an offset of its own.
+std::string PlaceKey(const TPathState& state)
+{
+    if (state.IsExact())
+        return "exact";
+    std::ostringstream key;
+    key << state.algorithm << "/" << state.tempo << "/" << state.pitch << "/" << state.grainFlag;
+    return key.str();
+}
+
+/// Switches that follow each other too closely for the place between them to be read are judged as one.
+struct TSwitchGroup
+{
+    int64_t start;   ///< The first frame that may hear the first of them.
+    int64_t settled; ///< The first frame that hears the last of them for sure.
+    int firstAct;
+    int lastAct;
+};
+
+class CTimeJudge
+{
+public:
+    CTimeJudge(const TSwitchRound& round, const TPlayedRound& clock) : m_round(round), m_clock(clock)
+    {
+        const size_t frames = clock.output.size() / 2;
+        m_heard.resize(frames);
+        m_readable.resize(frames);
+        m_error.assign(frames, kNotRead);
+        for (size_t frame = 0; frame < frames; ++frame)
+        {
+            const float constant = clock.output[2 * frame];
+            m_readable[frame] = std::isfinite(constant) && constant >= kReadableLevel;
+            m_heard[frame] = m_readable[frame] ? kClockSeconds * clock.output[2 * frame + 1] / constant : kNotRead;
+        }
+        int64_t start = 0;
+        for (const TPlayedBlock& block : clock.blocks)
+        {
+            m_blockStart.push_back(start);
+            start += block.frames;
+        }
+        m_blockStart.push_back(start);
+    }
+
+    std::vector<TFinding> Judge()
+    {
+        FollowBlocks();
+        const std::vector<TSwitchGroup> groups = GroupSwitches();
+        JudgeSwitches(groups);
+        JudgeDrift(groups);
+        return std::move(m_findings);
+    }
+
+private:
+    void Report(int64_t frame, const std::string& text)
+    {
+        m_findings.push_back({frame, At(frame, m_round.rate) + text});
+    }
+
+    /// Follows the place heard from block to block, each at the pace of the state that fits it best among those it
+    /// may have played in, and reports a block that jumps.
+    void FollowBlocks()
+    {
+        const double rate = m_round.rate;
+        int segment = -1;
+        std::optional<int64_t> lastRead; // The frame of the last reading in the segment.
+        double expected = 0;
+        int64_t silentFrames = 0;
+        for (size_t index = 0; index < m_clock.blocks.size(); ++index)
+        {
+            const TPlayedBlock& block = m_clock.blocks[index];
+            const int64_t start = m_blockStart[index];
+            const int64_t end = m_blockStart[index + 1];
+            if (block.segment != segment)
+            {
+                // A stop or a reposition: the module may start from any frame near the one asked for.
+                segment = block.segment;
+                lastRead.reset();
+                silentFrames = 0;
+            }
+
+            int64_t last = end - 1;
+            while (last >= start && !m_readable[last])
+                --last;
+            if (last < start)
+            {
+                silentFrames += lastRead ? block.frames : 0;
+                if (!block.fillsFailed && silentFrames > kLongestSilence * rate &&
+                    silentFrames - block.frames <= kLongestSilence * rate)
+                    Report(start, "silence where no fill failed, in " + Describe(block.states));
+                continue;
+            }
+            silentFrames = 0;
+            if (!lastRead)
+            {
+                lastRead = last;
+                expected = m_heard[last];
+                m_error[last] = 0;
+                continue;
+            }
+
+            int64_t readable = 0;
+            for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
+                readable += m_readable[frame];
+            const double advance = m_heard[last] - m_heard[*lastRead];
+            double pace = block.states.front().Pace();
+            for (const TPathState& state : block.states)
+                if (std::abs(advance - state.Pace() * readable / rate) < std::abs(advance - pace * readable / rate))
+                    pace = state.Pace();
+            const double jump = advance - pace * readable / rate;
+            if (std::abs(jump) > kLargestJump)
+                ReportJump(index, last, jump);
+
+            for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
+            {
+                expected += m_readable[frame] ? pace / rate : 0;
+                m_error[frame] = m_readable[frame] ? m_heard[frame] - expected : kNotRead;
+            }
+            lastRead = last;
+        }
+    }
+
+    void ReportJump(size_t index, int64_t last, double jump)
+    {
+        const TPlayedBlock& block = m_clock.blocks[index];
+        const double hostAt = static_cast<double>(block.hostFrame + (last - m_blockStart[index])) / m_round.rate;
+        std::ostringstream text;
+        text << "block " << index << " of " << block.frames << " frames jumps " << std::lround(jump * 1000)
+             << " ms, in " << Describe(block.states);
+        if (std::abs(m_heard[last] - hostAt) < kReadAheadTolerance)
+            text << "; it is the host's raw read-ahead";
+        Report(m_blockStart[index], text.str());
+    }
+
+    std::vector<TSwitchGroup> GroupSwitches() const
+    {
+        const auto reach = static_cast<int64_t>((kSettleSeconds + kWindowSeconds) * m_round.rate);
+        std::vector<TSwitchGroup> groups;
+        for (size_t index = 0; index < m_clock.blocks.size(); ++index)
+        {
+            const int act = m_clock.blocks[index].act;
+            if (act < 0 || (index > 0 && m_clock.blocks[index - 1].act == act))
+                continue;
+
+            // A block that may have played in either state heard the switch only perhaps.
+            size_t sure = index;
+            while (sure < m_clock.blocks.size() && m_clock.blocks[sure].act == act &&
+                   m_clock.blocks[sure].states.size() > 1)
+                ++sure;
+            const int firstAct = index > 0 ? m_clock.blocks[index - 1].act + 1 : 0;
+            const TSwitchGroup group{m_blockStart[index], m_blockStart[sure], firstAct, act};
+            if (!groups.empty() && group.start < groups.back().settled + reach)
+            {
+                groups.back().settled = group.settled;
+                groups.back().lastAct = act;
+            }
+            else
+                groups.push_back(group);
+        }
+        return groups;
+    }
+
+    /// The mean error over the frames that can be read, when enough of them can and all lie in one segment.
+    std::optional<double> MeanError(int64_t from, int64_t to) const
+    {
+        from = std::max<int64_t>(from, 0);
+        to = std::min<int64_t>(to, std::ssize(m_error));
+        if (to <= from || SegmentAt(from) != SegmentAt(to - 1))
+            return std::nullopt;
+        double sum = 0;
+        int64_t count = 0;
+        for (int64_t frame = from; frame < to; ++frame)
+            if (!std::isnan(m_error[frame]))
+            {
+                sum += m_error[frame];
+                ++count;
+            }
+        if (count < (to - from) / 2)
+            return std::nullopt;
+        return sum / static_cast<double>(count);
+    }
+
+    size_t BlockAt(int64_t frame) const
+    {
+        return static_cast<size_t>(std::ranges::upper_bound(m_blockStart, frame) - m_blockStart.begin() - 1);
+    }
+
+    int SegmentAt(int64_t frame) const { return m_clock.blocks[BlockAt(frame)].segment; }
+
+    /// The one state of every block from one frame to another, if there is one.
+    std::optional<TPathState> StateOver(int64_t from, int64_t to) const
+    {
+        const TPlayedBlock& first = m_clock.blocks[BlockAt(from)];
+        for (size_t index = BlockAt(from); index <= BlockAt(to - 1); ++index)
+            if (m_clock.blocks[index].states.size() != 1 || m_clock.blocks[index].states[0] != first.states[0])
+                return std::nullopt;
+        return first.states[0];
+    }
+
+    void JudgeSwitches(const std::vector<TSwitchGroup>& groups)
+    {
+        const auto window = static_cast<int64_t>(kWindowSeconds * m_round.rate);
+        const auto settle = static_cast<int64_t>(kSettleSeconds * m_round.rate);
+        for (size_t index = 0; index < groups.size(); ++index)
+        {
+            const TSwitchGroup& group = groups[index];
+            const int64_t next = index + 1 < groups.size() ? groups[index + 1].start : std::ssize(m_error);
+            const std::optional<double> before = MeanError(group.start - window, group.start);
+            const std::optional<double> after =
+                MeanError(group.settled + settle, std::min(group.settled + settle + window, next));
+            // Across a stop or a reposition there is nothing to compare: the windows lie in different segments.
+            if (!before || !after || SegmentAt(group.start - 1) != SegmentAt(group.settled + settle))
+                continue;
+            if (std::abs(*after - *before) > kLargestJump)
+            {
+                std::ostringstream text;
+                text << "acts " << group.firstAct << " to " << group.lastAct << " jump "
+                     << std::lround((*after - *before) * 1000) << " ms";
+                Report(group.start, text.str());
+            }
+        }
+    }
+
+    /// Each time that a segment is in a state whose place it had been in before, it is there again.
+    void JudgeDrift(const std::vector<TSwitchGroup>& groups)
+    {
+        const auto window = static_cast<int64_t>(kWindowSeconds * m_round.rate);
+        const auto settle = static_cast<int64_t>(kSettleSeconds * m_round.rate);
+        std::vector<int64_t> quietEnds; // The ends of windows before a switch, or at the end of a segment.
+        int64_t settled = 0;
+        for (const TSwitchGroup& group : groups)
+        {
+            if (group.start - window >= settled)
+                quietEnds.push_back(group.start);
+            settled = group.settled + settle;
+        }
+        for (size_t index = 1; index < m_blockStart.size(); ++index)
+        {
+            const bool segmentEnds =
+                index == m_clock.blocks.size() || m_clock.blocks[index].segment != m_clock.blocks[index - 1].segment;
+            if (segmentEnds && m_blockStart[index] - window >= settled)
+                quietEnds.push_back(m_blockStart[index]);
+        }
+        std::ranges::sort(quietEnds);
+
+        std::map<std::pair<int, std::string>, double> firstError;
+        for (const int64_t end : quietEnds)
+        {
+            const std::optional<TPathState> state = StateOver(end - window, end);
+            const std::optional<double> error = MeanError(end - window, end);
+            if (!state || !error)
+                continue;
+            const auto [first, isFirst] = firstError.try_emplace({SegmentAt(end - 1), PlaceKey(*state)}, *error);
+            if (!isFirst && std::abs(*error - first->second) > kLargestDrift)
+            {
+                std::ostringstream text;
+                text << "drifted " << std::lround((*error - first->second) * 1000) << " ms since it was last in "
+                     << *state;
+                Report(end - window, text.str());
+            }
+        }
+    }
+
+    const TSwitchRound& m_round;
+    const TPlayedRound& m_clock;
+    std::vector<double> m_heard; ///< Source seconds.
+    std::vector<bool> m_readable;
+    std::vector<double> m_error; ///< Heard less expected, in seconds; NaN where nothing is read.
+    std::vector<int64_t> m_blockStart;
+    std::vector<TFinding> m_findings;
+};
+
+/// The largest step between two samples of a sine of the frequency, at half scale.
+double OwnStep(double hertz, int rate)
+{
+    return 2 * 0.5 * std::sin(std::numbers::pi * std::min(hertz / rate, 0.5));
+}
+
+/// The samples that lie in a run of silence.
+std::vector<bool> QuietSamples(const std::vector<float>& mono)
+{
+    std::vector<bool> quiet(mono.size());
+    size_t run = 0;
+    for (size_t index = 0; index <= mono.size(); ++index)
+    {
+        if (index < mono.size() && std::abs(mono[index]) < kQuietSample)
+        {
+            ++run;
+            continue;
+        }
+        if (run >= kQuietRun)
+            std::fill(quiet.begin() + static_cast<ptrdiff_t>(index - run),
+                      quiet.begin() + static_cast<ptrdiff_t>(index), true);
+        run = 0;
+    }
+    return quiet;
+}
+} // namespace
+
+std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock)
+{
+    return CTimeJudge(round, clock).Judge();
+}
+
+std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& tone,
+                                 const TStepWithoutSwitches& withoutSwitches)
+{
+    std::vector<float> mono;
+    for (size_t index = 0; index < tone.output.size(); index += tone.channels)
+        mono.push_back(tone.output[index]);
+    const std::vector<bool> quiet = QuietSamples(mono);
+
+    std::vector<TFinding> findings;
+    int64_t start = 0;
+    int64_t segmentStart = 0;
+    for (size_t index = 0; index < tone.blocks.size(); start += tone.blocks[index++].frames)
+    {
+        const TPlayedBlock& block = tone.blocks[index];
+        if (index > 0 && block.segment != tone.blocks[index - 1].segment)
+            segmentStart = start;
+        const int64_t end = start + block.frames;
+        if (index > 0 && block.segment > 0 && start < segmentStart + kCutSeconds * round.rate)
+            continue;
+
+        float step = 0;
+        int64_t at = start;
+        for (int64_t frame = std::max<int64_t>(start, 1); frame < end; ++frame)
+        {
+            // Silence made up for a failed fill has an edge that no switch made.
+            if (block.fillsFailed && (quiet[frame] || quiet[frame - 1]))
+                continue;
+            const float here = std::abs(mono[frame] - mono[frame - 1]);
+            if (here > step)
+                std::tie(step, at) = std::pair(here, frame);
+        }
+
+        std::vector<TPathState> states;
+        int64_t from = start;
+        for (size_t earlier = index + 1; earlier-- > 0 && from > start - kStepMemorySeconds * round.rate;)
+        {
+            const TPlayedBlock& other = tone.blocks[earlier];
+            states.insert(states.end(), other.states.begin(), other.states.end());
+            from -= earlier > 0 ? tone.blocks[earlier - 1].frames : 0;
+        }
+        double highest = 0;
+        for (const TPathState& state : states)
+            highest = std::max(highest, state.FrequencyFactor() * kSwitchToneHertz);
+        const double own = OwnStep(highest, round.rate);
+        if (step <= kStepTolerance * own)
+            continue;
+
+        float without = 0;
+        for (const TPathState& state : states)
+            without = std::max(without, withoutSwitches(state));
+        if (step <= kStepTolerance * std::max<double>(own, without))
+            continue;
+
+        std::ostringstream text;
+        text.precision(3);
+        text << "a step " << step / own << " times the tone's own, where " << without / own
+             << " times come without a switch, in " << Describe(block.states);
+        findings.push_back({at, At(at, round.rate) + text.str()});
+    }
+    return findings;
+}
+
+std::vector<TFinding> JudgeSamples(const TPlayedRound& played)
+{
+    std::vector<TFinding> findings;
+    const auto bad = std::ranges::find_if(played.output, [](float sample) { return !std::isfinite(sample); });
+    if (bad != played.output.end())
+    {
+        const auto frame = (bad - played.output.begin()) / played.channels;
+        findings.push_back({frame, "frame " + std::to_string(frame) + " is not a number"});
+    }
+    // The first block that failed, and how many did.
+    int64_t start = 0;
+    int failed = 0;
+    for (size_t index = 0; index < played.blocks.size(); start += played.blocks[index++].frames)
+    {
+        const TPlayedBlock& block = played.blocks[index];
+        if (block.status >= 0 || block.fillsFailed || failed++ > 0)
+            continue;
+        findings.push_back(
+            {start, "block " + std::to_string(index) + " failed with status " + std::to_string(block.status)});
+    }
+    if (failed > 1)
+        findings.back().text += ", and " + std::to_string(failed - 1) + " more blocks failed";
+    return findings;
+}

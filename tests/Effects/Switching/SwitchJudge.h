@@ -1,0 +1,32 @@
+#pragma once
+
+/// Judges what a round let hear. Each finding names the output time at which it was heard.
+
+#include "SwitchRound.h"
+
+#include <functional>
+#include <string>
+
+struct TFinding
+{
+    int64_t frame; ///< Of output.
+    std::string text;
+};
+
+/// The frequency of the tone that the round plays, in hertz.
+inline constexpr double kSwitchToneHertz = 440;
+
+/// The place heard, from the clock source in stereo: no switch jumps by more than 50 ms, no path gains or loses
+/// more than 10 ms over a segment, no block is the host's raw read-ahead, and no silence comes where no fill failed.
+std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock);
+
+/// The largest step between two samples of the tone's first channel in a run of `state` without a switch.
+using TStepWithoutSwitches = std::function<float(const TPathState& state)>;
+
+/// No step of the tone is above 1.5 times its own under the states that a block may play in, or else above what the
+/// same states give without a switch.
+std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& tone,
+                                 const TStepWithoutSwitches& withoutSwitches);
+
+/// Every sample is a number, and no block failed where no fill did.
+std::vector<TFinding> JudgeSamples(const TPlayedRound& played);
