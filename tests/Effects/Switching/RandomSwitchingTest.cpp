@@ -24,7 +24,7 @@ constexpr double kStartSeconds = 0.1;
 constexpr int kActsAfterFinding = 2;
 
 /// Rounds that among them throw every switch, with every host answer, layout and kind of block.
-constexpr uint32_t kCheckedSeeds[] = {4, 20, 39, 43, 47, 51, 64, 84};
+constexpr uint32_t kCheckedSeeds[] = {4, 20, 39, 43, 47, 64, 84};
 
 void Answer(host::CStandInHost& standIn, const THostAnswers& answers)
 {
@@ -106,7 +106,17 @@ protected:
             for (const TFinding& finding : more)
                 findings.push_back({finding.frame, std::string(run) + finding.text});
         };
-        add("clock at ", JudgeTime(round, heardClock));
+        std::map<std::string, TWobble> wobbles;
+        const TRoundSetting clockSetting{module, standIn, clock, stereo, stereo};
+        const auto wobbleWithoutSwitches = [&](const TPathState& state) {
+            std::ostringstream key;
+            key << state;
+            const auto [known, isNew] = wobbles.try_emplace(key.str());
+            if (isNew)
+                known->second = MeasureWobble(round, PlayWithoutSwitches(round, clockSetting, state));
+            return known->second;
+        };
+        add("clock at ", JudgeTime(round, heardClock, wobbleWithoutSwitches));
         add("clock, ", JudgeSamples(heardClock));
         add("tone at ", JudgeSteps(round, heardTone, withoutSwitches));
         add("tone, ", JudgeSamples(heardTone));

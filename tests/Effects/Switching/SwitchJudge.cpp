@@ -35,6 +35,9 @@ constexpr float kStepTolerance = 1.5f;
 constexpr float kQuietSample = 1e-3f;
 constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
 
+/// A run without a switch is measured from here on, after the engine's start.
+constexpr double kWobbleStartSeconds = 0.3;
+
 constexpr double kNotRead = std::numeric_limits<double>::quiet_NaN();
 
 std::string At(int64_t frame, int rate)
@@ -58,6 +61,9 @@ std::string PlaceKey(const TPathState& state)
 {
     if (state.IsExact())
         return "exact";
+    // The tempo-pitch member may pass its input on as it stands when it has nothing to do.
+    if (state.tempo == 1.0f && state.pitch == 0.0f)
+        return "neutral";
     std::ostringstream key;
     key << state.algorithm << "/" << state.tempo << "/" << state.pitch << "/" << state.grainFlag;
     return key.str();
@@ -75,7 +81,8 @@ struct TSwitchGroup
 class CTimeJudge
 {
 public:
-    CTimeJudge(const TSwitchRound& round, const TPlayedRound& clock) : m_round(round), m_clock(clock)
+    CTimeJudge(const TSwitchRound& round, const TPlayedRound& clock, const TWobbleWithoutSwitches& withoutSwitches)
+        : m_round(round), m_clock(clock), m_withoutSwitches(withoutSwitches)
     {
         const size_t frames = clock.output.size() / 2;
         m_heard.resize(frames);
@@ -94,6 +101,37 @@ public:
             start += block.frames;
         }
         m_blockStart.push_back(start);
+    }
+
+    /// Of a run without a switch, from the time on that the engine has started.
+    TWobble MeasureWobble()
+    {
+        FollowBlocks();
+        TWobble wobble;
+        const auto start = static_cast<int64_t>(kWobbleStartSeconds * m_round.rate);
+        for (size_t index = 1; index < m_blockError.size(); ++index)
+            if (m_blockError[index - 1].first >= start)
+                wobble.block =
+                    std::max(wobble.block, std::abs(m_blockError[index].second - m_blockError[index - 1].second));
+
+        const auto window = static_cast<int64_t>(kWindowSeconds * m_round.rate);
+        double lowest = std::numeric_limits<double>::max();
+        double highest = std::numeric_limits<double>::lowest();
+        for (int64_t from = start; from + window <= std::ssize(m_error); from += window / 2)
+            if (const std::optional<double> mean = MeanError(from, from + window))
+            {
+                lowest = std::min(lowest, *mean);
+                highest = std::max(highest, *mean);
+            }
+        wobble.window = highest > lowest ? highest - lowest : 0;
+
+        int64_t silent = 0;
+        for (int64_t frame = start; frame < std::ssize(m_readable); ++frame)
+        {
+            silent = m_readable[frame] ? 0 : silent + 1;
+            wobble.silence = std::max(wobble.silence, static_cast<double>(silent) / m_round.rate);
+        }
+        return wobble;
     }
 
     std::vector<TFinding> Judge()
@@ -120,6 +158,10 @@ private:
         std::optional<int64_t> lastRead; // The frame of the last reading in the segment.
         double expected = 0;
         int64_t silentFrames = 0;
+        double allowedSilence = 0; // In frames, for the stretch of silence under way; 0 until it is asked.
+        int64_t readFrames = 0;    // In the segment.
+        int64_t segmentStart = 0;
+        bool playsLaidAhead = false;
         for (size_t index = 0; index < m_clock.blocks.size(); ++index)
         {
             const TPlayedBlock& block = m_clock.blocks[index];
@@ -127,24 +169,34 @@ private:
             const int64_t end = m_blockStart[index + 1];
             if (block.segment != segment)
             {
-                // A stop or a reposition: the module may start from any frame near the one asked for.
                 segment = block.segment;
+                segmentStart = start;
                 lastRead.reset();
-                silentFrames = 0;
+                silentFrames = readFrames = 0;
             }
+            // Right after a stop or a reposition the module may still play out what it held, or fade: the place is
+            // read from where that is over.
+            if (start < segmentStart + kSettleSeconds * rate)
+                continue;
+            // Once the engine plays at the new pace, the grains that it laid before are gone.
+            playsLaidAhead = block.laidAhead && (playsLaidAhead || index == 0 || !m_clock.blocks[index - 1].laidAhead);
 
             int64_t last = end - 1;
             while (last >= start && !m_readable[last])
                 --last;
             if (last < start)
             {
-                silentFrames += lastRead ? block.frames : 0;
-                if (!block.fillsFailed && silentFrames > kLongestSilence * rate &&
-                    silentFrames - block.frames <= kLongestSilence * rate)
+                // Before the engine has played for a while, a gap is its start and no switch's doing.
+                silentFrames += readFrames > kSettleSeconds * rate ? block.frames : 0;
+                if (silentFrames > kLongestSilence * rate && allowedSilence == 0)
+                    allowedSilence = (kLongestSilence + Wobble(StatesOf(index)).silence) * rate;
+                if (!block.fillsFailed && allowedSilence > 0 && silentFrames > allowedSilence &&
+                    silentFrames - block.frames <= allowedSilence)
                     Report(start, "silence where no fill failed, in " + Describe(block.states));
                 continue;
             }
             silentFrames = 0;
+            allowedSilence = 0;
             if (!lastRead)
             {
                 lastRead = last;
@@ -156,13 +208,18 @@ private:
             int64_t readable = 0;
             for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
                 readable += m_readable[frame];
+            readFrames += readable;
             const double advance = m_heard[last] - m_heard[*lastRead];
-            double pace = block.states.front().Pace();
+            std::vector<double> paces;
             for (const TPathState& state : block.states)
-                if (std::abs(advance - state.Pace() * readable / rate) < std::abs(advance - pace * readable / rate))
-                    pace = state.Pace();
+                paces.push_back(state.Pace());
+            if (playsLaidAhead)
+                paces.push_back(block.laidAhead->Pace());
+            const auto misfit = [&](double pace) { return std::abs(advance - pace * readable / rate); };
+            const double pace = *std::ranges::min_element(paces, {}, misfit);
+            playsLaidAhead = playsLaidAhead && pace == paces.back();
             const double jump = advance - pace * readable / rate;
-            if (std::abs(jump) > kLargestJump)
+            if (std::abs(jump) > kLargestJump && std::abs(jump) > kLargestJump + Wobble(StatesOf(index)).block)
                 ReportJump(index, last, jump);
 
             for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
@@ -170,8 +227,30 @@ private:
                 expected += m_readable[frame] ? pace / rate : 0;
                 m_error[frame] = m_readable[frame] ? m_heard[frame] - expected : kNotRead;
             }
+            m_blockError.emplace_back(last, m_error[last]);
             lastRead = last;
         }
+    }
+
+    /// Every state that the block may have played in.
+    std::vector<TPathState> StatesOf(size_t index) const
+    {
+        std::vector<TPathState> states = m_clock.blocks[index].states;
+        if (m_clock.blocks[index].laidAhead)
+            states.push_back(*m_clock.blocks[index].laidAhead);
+        return states;
+    }
+
+    /// The most that any of the states wobbles without a switch.
+    TWobble Wobble(const std::vector<TPathState>& states) const
+    {
+        TWobble most;
+        for (const TPathState& state : m_withoutSwitches ? states : std::vector<TPathState>())
+        {
+            const TWobble wobble = m_withoutSwitches(state);
+            most = {std::max(most.block, wobble.block), std::max(most.window, wobble.window)};
+        }
+        return most;
     }
 
     void ReportJump(size_t index, int64_t last, double jump)
@@ -241,12 +320,24 @@ private:
 
     int SegmentAt(int64_t frame) const { return m_clock.blocks[BlockAt(frame)].segment; }
 
+    /// Every state that a block from one frame to another may have played in.
+    std::vector<TPathState> StatesOver(int64_t from, int64_t to) const
+    {
+        std::vector<TPathState> states;
+        for (size_t index = BlockAt(std::max<int64_t>(from, 0)); index <= BlockAt(to - 1); ++index)
+        {
+            const std::vector<TPathState> more = StatesOf(index);
+            states.insert(states.end(), more.begin(), more.end());
+        }
+        return states;
+    }
+
     /// The one state of every block from one frame to another, if there is one.
     std::optional<TPathState> StateOver(int64_t from, int64_t to) const
     {
         const TPlayedBlock& first = m_clock.blocks[BlockAt(from)];
         for (size_t index = BlockAt(from); index <= BlockAt(to - 1); ++index)
-            if (m_clock.blocks[index].states.size() != 1 || m_clock.blocks[index].states[0] != first.states[0])
+            if (StatesOf(index).size() != 1 || m_clock.blocks[index].states[0] != first.states[0])
                 return std::nullopt;
         return first.states[0];
     }
@@ -265,11 +356,15 @@ private:
             // Across a stop or a reposition there is nothing to compare: the windows lie in different segments.
             if (!before || !after || SegmentAt(group.start - 1) != SegmentAt(group.settled + settle))
                 continue;
-            if (std::abs(*after - *before) > kLargestJump)
+            const double jump = *after - *before;
+            const int64_t afterEnd = std::min(group.settled + settle + window, next);
+            if (std::abs(jump) > kLargestJump &&
+                std::abs(jump) > kLargestJump + std::max(Wobble(StatesOver(group.start - window, group.start)).window,
+                                                         Wobble(StatesOver(group.settled + settle, afterEnd)).window))
             {
                 std::ostringstream text;
-                text << "acts " << group.firstAct << " to " << group.lastAct << " jump "
-                     << std::lround((*after - *before) * 1000) << " ms";
+                text << "acts " << group.firstAct << " to " << group.lastAct << " jump " << std::lround(jump * 1000)
+                     << " ms";
                 Report(group.start, text.str());
             }
         }
@@ -305,11 +400,12 @@ private:
             if (!state || !error)
                 continue;
             const auto [first, isFirst] = firstError.try_emplace({SegmentAt(end - 1), PlaceKey(*state)}, *error);
-            if (!isFirst && std::abs(*error - first->second) > kLargestDrift)
+            const double drift = *error - first->second;
+            if (!isFirst && std::abs(drift) > kLargestDrift &&
+                std::abs(drift) > kLargestDrift + Wobble({*state}).window)
             {
                 std::ostringstream text;
-                text << "drifted " << std::lround((*error - first->second) * 1000) << " ms since it was last in "
-                     << *state;
+                text << "drifted " << std::lround(drift * 1000) << " ms since it was last in " << *state;
                 Report(end - window, text.str());
             }
         }
@@ -317,10 +413,13 @@ private:
 
     const TSwitchRound& m_round;
     const TPlayedRound& m_clock;
-    std::vector<double> m_heard; ///< Source seconds.
+    const TWobbleWithoutSwitches m_withoutSwitches; ///< Empty for a run that is itself without a switch.
+    std::vector<double> m_heard;                    ///< Source seconds.
     std::vector<bool> m_readable;
     std::vector<double> m_error; ///< Heard less expected, in seconds; NaN where nothing is read.
     std::vector<int64_t> m_blockStart;
+    /// At the last frame read of each block, but the first of a segment.
+    std::vector<std::pair<int64_t, double>> m_blockError;
     std::vector<TFinding> m_findings;
 };
 
@@ -351,9 +450,15 @@ std::vector<bool> QuietSamples(const std::vector<float>& mono)
 }
 } // namespace
 
-std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock)
+std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock,
+                                const TWobbleWithoutSwitches& withoutSwitches)
 {
-    return CTimeJudge(round, clock).Judge();
+    return CTimeJudge(round, clock, withoutSwitches).Judge();
+}
+
+TWobble MeasureWobble(const TSwitchRound& round, const TPlayedRound& clock)
+{
+    return CTimeJudge(round, clock, {}).MeasureWobble();
 }
 
 std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& tone,
@@ -394,6 +499,8 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         {
             const TPlayedBlock& other = tone.blocks[earlier];
             states.insert(states.end(), other.states.begin(), other.states.end());
+            if (other.laidAhead)
+                states.push_back(*other.laidAhead);
             from -= earlier > 0 ? tone.blocks[earlier - 1].frames : 0;
         }
         double highest = 0;

@@ -24,6 +24,8 @@ constexpr int kLongestToggleMs = 12;
 /// does: between blocks of 512 frames, the window thread acts about every 10 to 40 blocks.
 constexpr double kTimesRealTime = 10;
 constexpr double kLongestFlurrySeconds = 0.5; ///< Of audio.
+/// An engine has laid grains up to this far ahead of what it plays, at the pace that it had when it laid them.
+constexpr double kLaidAheadSeconds = 0.3;
 
 /// A thread that does one job at a time, while the caller goes on.
 class CWindowThread
@@ -143,6 +145,11 @@ private:
         const TPathState before = m_state;
         TPathState after = m_state;
         Apply(act, after, m_host);
+        if (before.UsesEngine() && after.UsesEngine() && before.Pace() != after.Pace())
+        {
+            m_laidAhead = before;
+            m_laidAheadUntil = m_outputFrames + static_cast<int64_t>(kLaidAheadSeconds * m_round.rate);
+        }
         if (!act.fromWindow)
         {
             Perform(act);
@@ -264,6 +271,8 @@ private:
         const int bytes = frames * Layout::FrameBytes(layout);
         m_block.resize(bytes);
         TPlayedBlock played{frames, m_segment, std::move(states), m_setting.source.position, m_lastAct};
+        if (m_outputFrames < m_laidAheadUntil)
+            played.laidAhead = m_laidAhead;
 
         const TFillSource source = m_setting.source.Descriptor();
         played.status = m_chain.Chain().CalcFromSource(m_block.data(), bytes, &source, m_frame, m_setting.input, layout,
@@ -296,6 +305,8 @@ private:
     int64_t m_outputFrames = 0;
     int m_segment = 0;
     int m_lastAct = -1;
+    TPathState m_laidAhead;       ///< The state in which the engine laid the grains that it plays until then.
+    int64_t m_laidAheadUntil = 0; ///< An output frame.
     int m_failingFills = 0;
     bool m_fillsFailed = false;
     std::vector<uint8_t> m_block;

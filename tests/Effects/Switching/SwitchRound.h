@@ -9,6 +9,7 @@
 #include <TempoPitch/AudioFormat.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct TPathState
     double Pace() const;
     /// The factor by which a tone's frequency is heard.
     double FrequencyFactor() const;
+    /// Whether the path lays grains ahead of what it plays, so that a new pace is heard only once they are played.
+    bool UsesEngine() const { return !PlaysDry() && (resamples ? highQuality : !multiSync); }
     /// Whether the path plays the source frame that it reads, with no grains that lie ahead of it.
     bool IsExact() const { return PlaysDry() || resamples || multiSync; }
     /// The states that the host cannot tell apart.
@@ -121,6 +124,8 @@ struct TPlayedBlock
     int act = -1;                   ///< The last act done before it or during it; -1 for none.
     bool fillsFailed = false;       ///< Some fill in its segment failed, before or during the block.
     int status = 0;                 ///< What the calculation answered.
+    /// After a change of pace on an engine, the state in which it laid the grains that it may still play.
+    std::optional<TPathState> laidAhead{};
 };
 
 /// A run of a round through the built module.
