@@ -59,12 +59,18 @@ std::string Describe(const std::vector<TPathState>& states)
 /// The same key for states whose place in the source should be the same: each engine has an offset of its own.
 std::string PlaceKey(const TPathState& state)
 {
+    std::ostringstream key;
+    if (state.resamples && state.highQuality && !state.PlaysDry())
+    {
+        // The resample engine's filters may lie ahead of the frame that it reads by an amount of their own.
+        key << "resample engine/" << state.tempo;
+        return key.str();
+    }
     if (state.IsExact())
         return "exact";
     // The tempo-pitch member may pass its input on as it stands when it has nothing to do.
     if (state.tempo == 1.0f && state.pitch == 0.0f)
         return "neutral";
-    std::ostringstream key;
     key << state.algorithm << "/" << state.tempo << "/" << state.pitch << "/" << state.grainFlag;
     return key.str();
 }
@@ -154,81 +160,122 @@ private:
     void FollowBlocks()
     {
         const double rate = m_round.rate;
-        int segment = -1;
-        std::optional<int64_t> lastRead; // The frame of the last reading in the segment.
-        double expected = 0;
-        int64_t silentFrames = 0;
-        double allowedSilence = 0; // In frames, for the stretch of silence under way; 0 until it is asked.
-        int64_t readFrames = 0;    // In the segment.
-        int64_t segmentStart = 0;
-        bool playsLaidAhead = false;
         for (size_t index = 0; index < m_clock.blocks.size(); ++index)
         {
             const TPlayedBlock& block = m_clock.blocks[index];
             const int64_t start = m_blockStart[index];
-            const int64_t end = m_blockStart[index + 1];
-            if (block.segment != segment)
-            {
-                segment = block.segment;
-                segmentStart = start;
-                lastRead.reset();
-                silentFrames = readFrames = 0;
-            }
+            if (block.segment != m_follow.segment)
+                m_follow = {.segment = block.segment, .start = start};
             // Right after a stop or a reposition the module may still play out what it held, or fade: the place is
             // read from where that is over.
-            if (start < segmentStart + kSettleSeconds * rate)
+            if (start < m_follow.start + kSettleSeconds * rate)
                 continue;
-            // Once the engine plays at the new pace, the grains that it laid before are gone.
-            playsLaidAhead = block.laidAhead && (playsLaidAhead || index == 0 || !m_clock.blocks[index - 1].laidAhead);
 
-            int64_t last = end - 1;
-            while (last >= start && !m_readable[last])
-                --last;
-            if (last < start)
-            {
-                // Before the engine has played for a while, a gap is its start and no switch's doing.
-                silentFrames += readFrames > kSettleSeconds * rate ? block.frames : 0;
-                if (silentFrames > kLongestSilence * rate && allowedSilence == 0)
-                    allowedSilence = (kLongestSilence + Wobble(StatesOf(index)).silence) * rate;
-                if (!block.fillsFailed && allowedSilence > 0 && silentFrames > allowedSilence &&
-                    silentFrames - block.frames <= allowedSilence)
-                    Report(start, "silence where no fill failed, in " + Describe(block.states));
-                continue;
-            }
-            silentFrames = 0;
-            allowedSilence = 0;
-            if (!lastRead)
-            {
-                lastRead = last;
-                expected = m_heard[last];
-                m_error[last] = 0;
-                continue;
-            }
+            // After a change of pace, an engine plays out the grains that it had laid: the span of blocks that may
+            // hear them is followed as one, from the moment on that fits it best.
+            size_t last = index;
+            while (block.laidAhead && last + 1 < m_clock.blocks.size() && m_clock.blocks[last + 1].laidAhead &&
+                   m_clock.blocks[last + 1].segment == block.segment)
+                ++last;
+            FollowSpan(index, last);
+            index = last;
+        }
+    }
 
-            int64_t readable = 0;
-            for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
-                readable += m_readable[frame];
-            readFrames += readable;
-            const double advance = m_heard[last] - m_heard[*lastRead];
-            std::vector<double> paces;
-            for (const TPathState& state : block.states)
+    /// Where the place of the clock was last read, in the segment under way.
+    struct TFollow
+    {
+        int segment = -1;
+        int64_t start = 0; ///< Of the segment.
+        std::optional<int64_t> lastRead{};
+        double expected = 0;
+        int64_t readFrames = 0; ///< Since the first reading.
+        int64_t silentFrames = 0;
+        double allowedSilence = 0; ///< In frames, for the stretch of silence under way; 0 until it is asked.
+    };
+
+    void FollowSpan(size_t first, size_t last)
+    {
+        const double rate = m_round.rate;
+        const int64_t start = m_blockStart[first];
+        const int64_t end = m_blockStart[last + 1];
+        int64_t lastReadable = end - 1;
+        while (lastReadable >= start && !m_readable[lastReadable])
+            --lastReadable;
+        if (lastReadable < start)
+            return FollowSilence(first, last);
+
+        m_follow.silentFrames = 0;
+        m_follow.allowedSilence = 0;
+        if (!m_follow.lastRead)
+        {
+            m_follow.lastRead = lastReadable;
+            m_follow.expected = m_heard[lastReadable];
+            m_error[lastReadable] = 0;
+            return;
+        }
+
+        const int64_t from = *m_follow.lastRead;
+        int64_t readable = 0;
+        for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
+            readable += m_readable[frame];
+        m_follow.readFrames += readable;
+        const double advance = m_heard[lastReadable] - m_heard[from];
+        const auto misfit = [&](double pace) { return std::abs(advance - pace * readable / rate); };
+        std::vector<double> paces;
+        for (size_t index = first; index <= last; ++index)
+            for (const TPathState& state : m_clock.blocks[index].states)
                 paces.push_back(state.Pace());
-            if (playsLaidAhead)
-                paces.push_back(block.laidAhead->Pace());
-            const auto misfit = [&](double pace) { return std::abs(advance - pace * readable / rate); };
-            const double pace = *std::ranges::min_element(paces, {}, misfit);
-            playsLaidAhead = playsLaidAhead && pace == paces.back();
-            const double jump = advance - pace * readable / rate;
-            if (std::abs(jump) > kLargestJump && std::abs(jump) > kLargestJump + Wobble(StatesOf(index)).block)
-                ReportJump(index, last, jump);
+        const double pace = *std::ranges::min_element(paces, {}, misfit);
 
-            for (int64_t frame = *lastRead + 1; frame <= last; ++frame)
+        // The frames that the grains laid before the change still play, at their pace.
+        int64_t laidFrames = 0;
+        double laidPace = pace;
+        if (const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead; laidAhead)
+        {
+            laidPace = laidAhead->Pace();
+            const double fitted = (advance - pace * readable / rate) / (laidPace - pace) * rate;
+            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, readable);
+        }
+        const double jump = advance - (laidPace * laidFrames + pace * (readable - laidFrames)) / rate;
+        if (std::abs(jump) > kLargestJump)
+        {
+            std::vector<TPathState> states;
+            for (size_t index = first; index <= last; ++index)
             {
-                expected += m_readable[frame] ? pace / rate : 0;
-                m_error[frame] = m_readable[frame] ? m_heard[frame] - expected : kNotRead;
+                const std::vector<TPathState> more = StatesOf(index);
+                states.insert(states.end(), more.begin(), more.end());
             }
-            m_blockError.emplace_back(last, m_error[last]);
-            lastRead = last;
+            if (std::abs(jump) > kLargestJump + Wobble(states).block)
+                ReportJump(first, lastReadable, jump);
+        }
+
+        int64_t counted = 0;
+        for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
+        {
+            if (m_readable[frame])
+                m_follow.expected += (counted++ < laidFrames ? laidPace : pace) / rate;
+            m_error[frame] = m_readable[frame] ? m_heard[frame] - m_follow.expected : kNotRead;
+        }
+        m_blockError.emplace_back(lastReadable, m_error[lastReadable]);
+        m_follow.lastRead = lastReadable;
+    }
+
+    /// Silence is heard where a fill failed, and where the same state makes it without a switch.
+    void FollowSilence(size_t first, size_t last)
+    {
+        const double rate = m_round.rate;
+        for (size_t index = first; index <= last; ++index)
+        {
+            const TPlayedBlock& block = m_clock.blocks[index];
+            // Before the engine has played for a while, a gap is its start and no switch's doing.
+            int64_t& silent = m_follow.silentFrames;
+            silent += m_follow.readFrames > kSettleSeconds * rate ? block.frames : 0;
+            if (silent > kLongestSilence * rate && m_follow.allowedSilence == 0)
+                m_follow.allowedSilence = (kLongestSilence + Wobble(StatesOf(index)).silence) * rate;
+            const double allowed = m_follow.allowedSilence;
+            if (!block.fillsFailed && allowed > 0 && silent > allowed && silent - block.frames <= allowed)
+                Report(m_blockStart[index], "silence where no fill failed, in " + Describe(block.states));
         }
     }
 
@@ -421,6 +468,7 @@ private:
     /// At the last frame read of each block, but the first of a segment.
     std::vector<std::pair<int64_t, double>> m_blockError;
     std::vector<TFinding> m_findings;
+    TFollow m_follow;
 };
 
 /// The largest step between two samples of a sine of the frequency, at half scale.
