@@ -3,9 +3,9 @@
 #include "host/Program/Format.h"
 #include "host/TimeChain.h"
 
-#include <CLI/CLI.hpp>
-
 #include <TempoPitch/TimeParameters.h>
+
+#include <CLI/CLI.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -47,9 +47,8 @@ const CLI::Validator kBitmapName(
 void RequireReachablePitch(const std::string& option, float semitones)
 {
     if (!(std::abs(semitones) <= kLargestPitchShift))
-        throw std::runtime_error(
-            Format("%s must be from -%g to %g, not %g", option.c_str(), kLargestPitchShift, kLargestPitchShift,
-                   semitones));
+        throw std::runtime_error(Format("%s must be from -%g to %g, not %g", option.c_str(), kLargestPitchShift,
+                                        kLargestPitchShift, semitones));
 }
 
 TSetting ParseSetting(const std::string& text)

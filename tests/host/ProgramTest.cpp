@@ -367,9 +367,10 @@ TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
     EXPECT_EQ(markers[1].frame, 12000);
 
     // Some editors begin the file with a mark of its byte order.
-    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", "\xEF\xBB\xBF" "2 -3.5\n0 1"), 8000, 24.0f);
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", byteOrderMark + "2 -3.5\n0 1"), 8000, 24.0f);
     ASSERT_EQ(curve.size(), 2u);
     EXPECT_EQ(curve[1].frame, 16000);
     EXPECT_EQ(curve[1].value, -3.5f);
-    EXPECT_EQ(ReadMarkers(folder.Write("beats.txt", "\xEF\xBB\xBF" "1\n"), 8000).front().frame, 8000);
+    EXPECT_EQ(ReadMarkers(folder.Write("beats.txt", byteOrderMark + "1\n"), 8000).front().frame, 8000);
 }
