@@ -114,7 +114,7 @@ private:
 /// Of the blocks after the first.
 double Percentile(std::vector<double> blockSeconds, double share)
 {
-    const auto later = std::span(blockSeconds).subspan(std::min<size_t>(1, blockSeconds.size()));
+    const auto later = std::span(blockSeconds).subspan(1);
     std::ranges::sort(later);
     return later.empty() ? 0.0 : later[static_cast<size_t>(share * static_cast<double>(later.size()))];
 }

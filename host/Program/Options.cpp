@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <sstream>
 #include <string_view>
@@ -26,10 +27,13 @@ constexpr char kHidden[] = "";
 /// The parser would take an empty value for none at all, and leave the default.
 const CLI::Validator kGiven([](const std::string& text) { return text.empty() ? "takes a number, not ''" : ""; }, "");
 
-/// The parser would read only the digits before a point, and then word the value as out of range.
+/// The parser would word a fraction as a value out of range.
 const CLI::Validator kWhole(
     [](const std::string& text) {
-        return text.find_first_not_of("0123456789") == std::string::npos ? "" : "takes a whole number, not " + text;
+        int64_t value = 0;
+        const char* const end = text.data() + text.size();
+        const std::from_chars_result read = std::from_chars(text.data(), end, value);
+        return read.ec == std::errc() && read.ptr == end ? "" : "takes a whole number, not " + text;
     },
     "");
 

@@ -335,6 +335,7 @@ TEST_F(Program, RefusesBadOptionsInOneLine)
     ExpectRefusal({"--set", "1=-30"}, "--set 1 must be from -24 to 24, not -30");
     ExpectRefusal({"--block", "0"}, "--block");
     ExpectRefusal({"--block", "1.5"}, "--block: takes a whole number, not 1.5");
+    ExpectRefusal({"--block", "-5"}, "--block: Value -5 not in range");
     ExpectRefusal({"--algorithm", "best"}, "no algorithm best");
     ExpectRefusal({"--set", "16"}, "ID=VALUE");
     ExpectRefusal({"--set", "16=1", "--set", "77=1"}, "no parameter 77");
