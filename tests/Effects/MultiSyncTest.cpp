@@ -143,3 +143,54 @@ TEST_F(MultiSync, StaysAlignedAfterABlockThatIsNotWholeFrames)
             }
         }
 }
+
+// A host that counts what it delivered finds the same count in the chain, in the container and in its member, whether
+// the member stretches or passes its input through, and however many fills failed on the way.
+TEST_F(MultiSync, EveryEffectCountsAsTakenOnlyWhatTheSourceDelivered)
+{
+    constexpr int kFailingEvery = 20;
+    for (const float multiSync : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "multi-sync " << multiSync);
+        const host::CTimeChain chain = MakeObject();
+        chain.Set(ParameterId::MultiSync, multiSync);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source);
+        std::vector<uint8_t> block(kBlockFrames * Layout::FrameBytes(Layout::FloatStereo));
+        for (int count = 0; count < 100; ++count)
+        {
+            source.failing = count % kFailingEvery == kFailingEvery / 2;
+            playback.Calculate(block);
+        }
+
+        const int64_t delivered = source.position * Layout::FrameBytes(Layout::FloatStereo);
+        for (IAudioEffect* effect : {&chain.Chain(), &chain.Container(), &chain.Active()})
+            EXPECT_EQ(effect->GetPlayPosition(PlayPosition::BytesTaken), delivered) << effect->GetEffectName();
+    }
+}
+
+// The host's fill fails once. The block that it left without input is silence and says so, and the next one goes on
+// with the input that it would have played.
+TEST_F(MultiSync, ABlockWithoutInputIsASilentFailureAndSkipsNothing)
+{
+    for (const int frames : {64, 512})
+    {
+        SCOPED_TRACE(testing::Message() << "blocks of " << frames);
+        const host::CTimeChain chain = MakeObject();
+        chain.Set(ParameterId::MultiSync, 1);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {.blockFrames = frames});
+        playback.Render(3 * kRate, frames); // Past what the engine had read ahead.
+        const double before = HeardFrames(playback, 0.01, frames).back();
+
+        bool failed = false;
+        source.beforePull = [&] { source.failing = !std::exchange(failed, true); };
+        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(Layout::FloatStereo), 0x55);
+        EXPECT_LT(playback.Calculate(block), 0);
+        EXPECT_TRUE(std::ranges::all_of(block, [](uint8_t byte) { return byte == 0; }));
+
+        source.beforePull = nullptr;
+        source.failing = false;
+        EXPECT_NEAR(HeardFrames(playback, 0.01, frames).front() - before, frames, 2);
+    }
+}

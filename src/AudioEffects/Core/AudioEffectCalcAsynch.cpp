@@ -193,9 +193,9 @@ int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
     }
 
     const CBlockTail rest({block.buffer, inputBytes, block.channels}, copied);
+    // What was read ahead was taken in when it came, and the fill counts what the source delivers now.
     const int status = FetchInput(rest.block);
     m_positions.bytesConsumed += inputBytes;
-    m_positions.bytesTaken = m_positions.bytesConsumed + held - copied;
     return status;
 }
 
