@@ -1,7 +1,10 @@
 #include "Support/Windows/StretchFixture.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -192,5 +195,62 @@ TEST_F(MultiSync, ABlockWithoutInputIsASilentFailureAndSkipsNothing)
         source.beforePull = nullptr;
         source.failing = false;
         EXPECT_NEAR(HeardFrames(playback, 0.01, frames).front() - before, frames, 2);
+    }
+}
+
+// A host asks from another thread how much input each effect holds, while the audio thread plays blocks of odd lengths
+// and switches multi-sync on and off. Every answer is one that the effect's data buffers held at some moment.
+TEST_F(MultiSync, AnswersAnotherThreadWithWhatItHoldsWhilePlaying)
+{
+    constexpr int kToggleBlocks = 10;
+    const host::CTimeChain chain = MakeObject();
+    const std::array<IAudioEffect*, 3> effects = {&chain.Chain(), &chain.Container(), &chain.Active()};
+    host::CSource source = ClockSource();
+    host::CPlayback playback(chain.Chain(), source, {.blockFrames = 0});
+
+    // What each effect held between blocks and changes: the moments that another thread may learn of.
+    std::array<int, 3> largestHeld{};
+    const auto noteHeld = [&] {
+        for (size_t index = 0; index < effects.size(); ++index)
+            largestHeld[index] = std::max(largestHeld[index], effects[index]->GetBufferedBytes(0));
+    };
+
+    std::array<std::atomic<int>, 3> lowest{};
+    std::array<std::atomic<int>, 3> highest{};
+    std::atomic<int> answers = 0;
+    std::vector<uint8_t> block;
+    {
+        const std::jthread asker([&](const std::stop_token& stop) {
+            while (!stop.stop_requested())
+            {
+                for (size_t index = 0; index < effects.size(); ++index)
+                {
+                    const int held = effects[index]->GetBufferedBytes(0);
+                    lowest[index] = std::min(lowest[index].load(), held);
+                    highest[index] = std::max(highest[index].load(), held);
+                }
+                ++answers;
+            }
+        });
+        for (int count = 0; count < 1000; ++count)
+        {
+            if (count % kToggleBlocks == 0)
+            {
+                chain.Set(ParameterId::MultiSync, count / kToggleBlocks % 2 == 1 ? 1.0f : 0.0f);
+                noteHeld();
+            }
+            const int frames = 333 + count * 97 % 583;
+            block.resize(static_cast<size_t>(frames) * Layout::FrameBytes(Layout::FloatStereo));
+            playback.Calculate(block);
+            noteHeld();
+        }
+    }
+
+    EXPECT_GT(answers, 100);
+    for (size_t index = 0; index < effects.size(); ++index)
+    {
+        SCOPED_TRACE(effects[index]->GetEffectName());
+        EXPECT_GE(lowest[index], 0);
+        EXPECT_LE(highest[index], largestHeld[index]);
     }
 }
