@@ -56,8 +56,8 @@ struct TPathState
     bool highQuality = true; ///< Of the resample member.
     bool enabled = true;     ///< Of the chosen member: the container hands it on at a switch.
     bool bypassed = false;
-    /// Whether the chosen member is on is not known: a host that hides the other member switched this one on at
-    /// a switch of member, or left it as it found it, after it had turned the member that it saw off.
+    /// The host cannot tell whether the chosen member is on: it had switched off or bypassed the member that it
+    /// showed, and a host that hides the other member may find the one that it shows next switched on.
     bool onUnsure = false;
 
     bool operator==(const TPathState&) const = default;
@@ -146,9 +146,10 @@ struct TRoundSetting
     TSampleLayout output; ///< Stereo: the time effects give stereo for mono input.
 };
 
-/// Plays the round. The acts and the block lengths are the same for every source; only which of two states a block
-/// played in that a second thread changed may differ from run to run.
+/// Plays the round. The acts and the block lengths follow from the seed; how many blocks a flurry lasts, and which of
+/// two states a block played in while a second thread changed one into the other, follow from the threads' timing.
 TPlayedRound PlaySwitchRound(const TSwitchRound& round, const TRoundSetting& setting);
 
-/// Plays `state` from the start, without any act, in the same blocks: what those settings give without a switch.
+/// Plays `state` from the start, without any act, in blocks of the same lengths: what those settings give without a
+/// switch.
 TPlayedRound PlayWithoutSwitches(const TSwitchRound& round, const TRoundSetting& setting, const TPathState& state);
