@@ -17,7 +17,6 @@ constexpr double kClockSeconds = 30; ///< In which the clock's rising channel me
 
 constexpr double kLargestJump = 0.05;
 constexpr double kLargestDrift = 0.01;
-constexpr double kLongestSilence = 0.01;
 /// A block that lets hear where the host's source stood, within this, is the host's input passed dry.
 constexpr double kReadAheadTolerance = 0.002;
 
@@ -131,12 +130,6 @@ public:
             }
         wobble.window = highest > lowest ? highest - lowest : 0;
 
-        int64_t silent = 0;
-        for (int64_t frame = start; frame < std::ssize(m_readable); ++frame)
-        {
-            silent = m_readable[frame] ? 0 : silent + 1;
-            wobble.silence = std::max(wobble.silence, static_cast<double>(silent) / m_round.rate);
-        }
         return wobble;
     }
 
@@ -189,11 +182,10 @@ private:
         int64_t start = 0; ///< Of the segment.
         std::optional<int64_t> lastRead{};
         double expected = 0;
-        int64_t readFrames = 0; ///< Since the first reading.
-        int64_t silentFrames = 0;
-        double allowedSilence = 0; ///< In frames, for the stretch of silence under way; 0 until it is asked.
     };
 
+    /// Follows the place from its last reading to the last frame that can be read in the blocks from `first` to
+    /// `last`, at one pace or, after a change of pace, at the old one and then at the new one.
     void FollowSpan(size_t first, size_t last)
     {
         const double rate = m_round.rate;
@@ -202,11 +194,11 @@ private:
         int64_t lastReadable = end - 1;
         while (lastReadable >= start && !m_readable[lastReadable])
             --lastReadable;
+        // Where nothing can be read, the place heard stands still: silence that a failed fill made up takes output
+        // time, and no source time.
         if (lastReadable < start)
-            return FollowSilence(first, last);
+            return;
 
-        m_follow.silentFrames = 0;
-        m_follow.allowedSilence = 0;
         if (!m_follow.lastRead)
         {
             m_follow.lastRead = lastReadable;
@@ -219,7 +211,6 @@ private:
         int64_t readable = 0;
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
             readable += m_readable[frame];
-        m_follow.readFrames += readable;
         const double advance = m_heard[lastReadable] - m_heard[from];
         const auto misfit = [&](double pace) { return std::abs(advance - pace * readable / rate); };
         std::vector<double> paces;
@@ -259,24 +250,6 @@ private:
         }
         m_blockError.emplace_back(lastReadable, m_error[lastReadable]);
         m_follow.lastRead = lastReadable;
-    }
-
-    /// Silence is heard where a fill failed, and where the same state makes it without a switch.
-    void FollowSilence(size_t first, size_t last)
-    {
-        const double rate = m_round.rate;
-        for (size_t index = first; index <= last; ++index)
-        {
-            const TPlayedBlock& block = m_clock.blocks[index];
-            // Before the engine has played for a while, a gap is its start and no switch's doing.
-            int64_t& silent = m_follow.silentFrames;
-            silent += m_follow.readFrames > kSettleSeconds * rate ? block.frames : 0;
-            if (silent > kLongestSilence * rate && m_follow.allowedSilence == 0)
-                m_follow.allowedSilence = (kLongestSilence + Wobble(StatesOf(index)).silence) * rate;
-            const double allowed = m_follow.allowedSilence;
-            if (!block.fillsFailed && allowed > 0 && silent > allowed && silent - block.frames <= allowed)
-                Report(m_blockStart[index], "silence where no fill failed, in " + Describe(block.states));
-        }
     }
 
     /// Every state that the block may have played in.

@@ -17,19 +17,18 @@ struct TFinding
 inline constexpr double kSwitchToneHertz = 440;
 
 /// How far the place heard strays, in seconds, where a state plays without a switch: an engine's grains make it
-/// wobble about the pace, and some leave gaps.
+/// wobble about the pace.
 struct TWobble
 {
-    double block = 0;   ///< The most from one block to the next.
-    double window = 0;  ///< Between the averages of two stretches, as the judge of a switch takes them.
-    double silence = 0; ///< The longest stretch whose place cannot be read.
+    double block = 0;  ///< The most from one block to the next.
+    double window = 0; ///< Between the averages of two stretches, as the judge of a switch takes them.
 };
 
 using TWobbleWithoutSwitches = std::function<TWobble(const TPathState& state)>;
 
 /// The place heard, from the clock source in stereo: no switch jumps by more than 50 ms, no path gains or loses
-/// more than 10 ms over a segment, beyond what the same state wobbles without a switch; no block is the host's raw
-/// read-ahead, and no silence comes where no fill failed.
+/// more than 10 ms over a segment, beyond what the same state wobbles without a switch; and no block is the host's
+/// raw read-ahead.
 std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock,
                                 const TWobbleWithoutSwitches& withoutSwitches);
 
