@@ -92,7 +92,9 @@ CTempoPitchEff::TDeviationStep CTempoPitchEff::FollowDeviation(uint32_t mode)
 
 void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
 {
-    const bool neutral = IsBypassed() || IsFlagSet(ParameterId::MultiSync);
+    // Another thread may set multi-sync meanwhile: the block takes one reading of it.
+    const bool multiSync = IsFlagSet(ParameterId::MultiSync);
+    const bool neutral = IsBypassed() || multiSync;
 
     // The engine limits tempo and pitch itself, and takes a tempo of 0 for 1.
     context.tempo = neutral ? 1.0f : FiniteValue(ParameterId::Tempo);
@@ -101,7 +103,8 @@ void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
 
     for (const TOptionSource& source : kOptionSources)
     {
-        const bool on = (!neutral || source.whileNeutral) && IsFlagSet(source.parameter);
+        const bool set = source.parameter == ParameterId::MultiSync ? multiSync : IsFlagSet(source.parameter);
+        const bool on = (!neutral || source.whileNeutral) && set;
         context.optionBits = on ? context.optionBits | source.option : context.optionBits & ~source.option;
     }
 }

@@ -41,6 +41,10 @@ public:
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
 
+    /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
+    /// went.
+    bool ReturnUnreadInput(CAudioEffect& first);
+
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
     CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters);
@@ -59,10 +63,6 @@ protected:
     /// Tells the host whether to deliver the automation of a voice: 0 is the pitch, 1 to 3 the harmonizer's.
     void SwitchVoiceControl(int voice, bool on);
     void SwitchAllVoiceControls(bool on);
-
-    /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
-    /// went.
-    bool ReturnUnreadInput(CAudioEffect& first);
 
     int OnUnprepare() override;
     int DoLocalPlayStop() override;
