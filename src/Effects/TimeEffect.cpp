@@ -137,6 +137,7 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
     CEngineClient client(*this, context);
     const int result = context.engineHandle ? ProcessStretchBlock(&context, client) : AE_ERR_MISSING;
     context.flags |= ContextFlag::Calculated;
+    m_engineReadEnd = NextInputFrame();
     if (result >= 0)
         return AE_OK;
 
@@ -162,6 +163,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
         return std::nullopt;
 
     // Input that this effect holds unread comes after the ring's, when both go elsewhere.
+    ForgetRewoundInput();
     const TInputMark end{ring->DeliveredEnd(), EntryInputFrame()};
     const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
@@ -197,6 +199,17 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     ring->Rewind(heard, end);
     context->engineHandle->FreeEngine();
     return tail;
+}
+
+// At a tempo of 1 the data buffer keeps what the engine read as history, for a dry pass to take over from; once that
+// is readable again, the frames that the ring gives back would come twice.
+void CTimeEffect::ForgetRewoundInput()
+{
+    const int frameBytes = Layout::FrameBytes(m_layouts.output);
+    const int64_t rewound = frameBytes > 0 ? (m_engineReadEnd - NextInputFrame()) * frameBytes : 0;
+    const int bytes = static_cast<int>(std::clamp<int64_t>(rewound, 0, GetUnreadBytes()));
+    if (bytes > 0 && m_dataBuffers.Count() == 1 && m_dataBuffers[0].Compact(bytes))
+        m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
 }
 
 int64_t CTimeEffect::EntryInputFrame()

@@ -73,6 +73,10 @@ protected:
 
 private:
     const TParameterSpec* FindSpec(int id) const;
+    void ForgetRewoundInput();
 
     std::span<const TParameterSpec> m_specs;
+    /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
+    /// effect's stream makes the input before it readable again, which the engine's ring holds already.
+    int64_t m_engineReadEnd = 0;
 };

@@ -367,6 +367,39 @@ TEST_F(Excursion, AtTempoOneTheResampleMemberHandsBackWhatItDidNotPlay)
         }
 }
 
+TEST_F(Excursion, AtTempoOneAMemberSwitchedOffByTheHostHandsBackWhatItDidNotPlay)
+{
+    constexpr int kBlock = 512;
+    for (const bool resampleFirst : {false, true})
+    {
+        SCOPED_TRACE(resampleFirst ? "resample member first" : "tempo-pitch member first");
+        const host::CTimeChain chain = MakeChain({"standard", 1.0f, 7.0f});
+        if (resampleFirst)
+            PutResampleFirst(chain.Container());
+        IAudioEffect& tempoPitch = chain.Active();
+        IAudioEffect& resample = *chain.Container().FindEffect(EffectId::Resample, FindFlag::ExistingOnly);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) {
+            return output.Frames() == std::llround(seconds * kRate / kBlock) * kBlock;
+        };
+        while (output.Frames() < 7 * kRate)
+        {
+            if (at(3) || at(4))
+            {
+                tempoPitch.SetEnabled(at(4));
+                resample.SetEnabled(at(3));
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, 1.0, 2.5);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+    }
+}
+
 TEST_F(Excursion, SwappingTheMembersDuringAnExcursionKeepsThePlace)
 {
     // The input that the member first in order holds unread must reach the member that comes first after the swap.
