@@ -149,7 +149,7 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 {
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
-        Update(ContainerUpdate::SwitchSelection);
+        UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
         {

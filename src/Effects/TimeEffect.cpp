@@ -258,6 +258,11 @@ std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples
     return tail;
 }
 
+int UpdateBetweenBlocks(CAudioEffect& effect, uint32_t updates)
+{
+    return effect.HasState(StateFlag::LocalPlaying) ? effect.AddPendingChanges(0, updates) : effect.Update(updates);
+}
+
 void CTimeEffect::SwitchVoiceControl(int voice, bool on)
 {
     // The host takes the switch from the request's last word.

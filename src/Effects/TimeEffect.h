@@ -14,6 +14,11 @@ using TEngineTail = CStretchEngine::TTail;
 /// The next frames of an effect's stereo input, as a tail; they stay unread. Nothing when they do not come.
 std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples);
 
+/// `Update` with `updates` in mask B, which during play only queues them for the effect. It queues them without first
+/// waiting for an exclusive section, in which a block that begins would pass the effect's input dry: input that lies
+/// as far ahead of what is heard as the effect has read.
+int UpdateBetweenBlocks(CAudioEffect& effect, uint32_t updates);
+
 /// What the tempo-pitch and the resample effects share. They start switched off, pull stereo input at a pace of their
 /// own, and reach the stretching engine through their fill context.
 class CTimeEffect : public CAudioEffect

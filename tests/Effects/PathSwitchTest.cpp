@@ -452,3 +452,58 @@ TEST_F(PathSwitchFromWindow, ABlockSeesTheSwitchWholeOrNotAtAll)
         EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
     }
 }
+
+namespace
+{
+/// A host that lets any of its threads have a change made at once.
+class CPermissiveHost final : public host::CStandInHost
+{
+public:
+    bool AE_CALL TestThreadSlotB(int) override { return true; }
+};
+} // namespace
+
+TEST_F(PathSwitchFromWindow, ABlockNeverPassesTheInputDryWhileAnotherThreadSwitches)
+{
+    // The window thread switches every 3 to 12 ms while a block is played every millisecond.
+    CPermissiveHost permissive;
+    permissive.flags.clear();
+    const host::CModule module(folder.CopyBuilt("TempoPitch.dll", "Permissive.dll"));
+    constexpr double kSeconds = 4;
+    for (const float hqResampling : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "hq " << hqResampling);
+        const host::CTimeChain chain(module, permissive, host::FindAlgorithm("standard"));
+        chain.Set(ParameterId::Tempo, kTempo);
+        chain.Set(ParameterId::Pitch, 7);
+        chain.Container()
+            .FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
+            ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResampling, true);
+
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        {
+            std::jthread window([&](std::stop_token stop) {
+                std::mt19937 random(11);
+                std::uniform_int_distribution<int> milliseconds(3, 12);
+                for (int toggle = 1; !stop.stop_requested(); ++toggle)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+                    chain.Container().SetParameterValueByID(ParameterId::EffectSelection,
+                                                            static_cast<float>(toggle % 2), true);
+                }
+            });
+            const auto start = std::chrono::steady_clock::now();
+            for (int block = 0; output.Frames() < kSeconds * kRate; ++block)
+            {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+                playback.RenderBlock(output, kBlock);
+            }
+        }
+
+        // Both members play the source at the tempo; the host's input lies 0.2 to 2 s ahead of what is heard.
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, kTempo, kSettleSeconds);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+    }
+}
