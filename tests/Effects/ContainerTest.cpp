@@ -285,9 +285,7 @@ TEST_F(Container, KeepsAMemberOnAcrossATripWhenTheHostHidesTheOther)
                 container.Command(3, nullptr);
             host::CPlayback playback(chain->Chain(), played, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
             host::TAudio output = playback.EmptyOutput();
-            const auto at = [&](double seconds) {
-                return output.Frames() == std::llround(seconds * kRate / kBlock) * kBlock;
-            };
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
             while (output.Frames() < 7 * kRate)
             {
                 if (at(3) || at(4))

@@ -381,9 +381,7 @@ TEST_F(Excursion, AtTempoOneAMemberSwitchedOffByTheHostHandsBackWhatItDidNotPlay
         host::CSource source = ClockSource();
         host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
         host::TAudio output = playback.EmptyOutput();
-        const auto at = [&](double seconds) {
-            return output.Frames() == std::llround(seconds * kRate / kBlock) * kBlock;
-        };
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
         while (output.Frames() < 7 * kRate)
         {
             if (at(3) || at(4))
@@ -416,9 +414,7 @@ TEST_F(Excursion, SwappingTheMembersDuringAnExcursionKeepsThePlace)
             host::CSource source = toneSource ? host::CSource({StereoTones(440, 0, 12)}) : ClockSource();
             host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
             host::TAudio output = playback.EmptyOutput();
-            const auto at = [&](double seconds) {
-                return output.Frames() == std::llround(seconds * kRate / kBlock) * kBlock;
-            };
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
             while (output.Frames() < 8 * kRate)
             {
                 if (at(3) || at(4.5))

@@ -324,6 +324,20 @@ public:
 class PathSwitchFromWindow : public CStretchFixture
 {
 protected:
+    /// At the tempo, with the pitch shifted when the tempo-pitch member plays first.
+    static host::CTimeChain MakeShiftingChain(const host::CModule& copy, IAudioEffectHost& host, const char* algorithm,
+                                              float hqResampling)
+    {
+        host::CTimeChain chain(copy, host, host::FindAlgorithm(algorithm));
+        chain.Set(ParameterId::Tempo, kTempo);
+        if (chain.Active().GetEffectID() == EffectId::TempoPitch)
+            chain.Set(ParameterId::Pitch, 7);
+        chain.Container()
+            .FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
+            ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResampling, true);
+        return chain;
+    }
+
     CTempFolder folder;
 };
 } // namespace
@@ -415,14 +429,8 @@ TEST_F(PathSwitchFromWindow, ABlockSeesTheSwitchWholeOrNotAtAll)
     {
         SCOPED_TRACE(testing::Message() << (defers ? "deferring" : "at once") << (fromWindow ? ", window" : ", own")
                                         << ", " << algorithm << ", hq " << hqResampling);
-        const host::CTimeChain chain(defers ? deferring : atOnce, standIn, host::FindAlgorithm(algorithm));
-        chain.Set(ParameterId::Tempo, kTempo);
+        const host::CTimeChain chain = MakeShiftingChain(defers ? deferring : atOnce, standIn, algorithm, hqResampling);
         const bool resamples = chain.Active().GetEffectID() == EffectId::Resample;
-        if (!resamples)
-            chain.Set(ParameterId::Pitch, 7);
-        chain.Container()
-            .FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
-            ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResampling, true);
 
         host::CSource source = ClockSource();
         host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
@@ -473,12 +481,7 @@ TEST_F(PathSwitchFromWindow, ABlockNeverPassesTheInputDryWhileAnotherThreadSwitc
     for (const float hqResampling : {0.0f, 1.0f})
     {
         SCOPED_TRACE(testing::Message() << "hq " << hqResampling);
-        const host::CTimeChain chain(module, permissive, host::FindAlgorithm("standard"));
-        chain.Set(ParameterId::Tempo, kTempo);
-        chain.Set(ParameterId::Pitch, 7);
-        chain.Container()
-            .FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
-            ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResampling, true);
+        const host::CTimeChain chain = MakeShiftingChain(module, permissive, "standard", hqResampling);
 
         host::CSource source = ClockSource();
         host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});

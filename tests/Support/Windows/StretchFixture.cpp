@@ -41,6 +41,11 @@ TClockErrors MeasureClock(std::span<const float> output, int blockFrames, double
     return errors;
 }
 
+bool EndsBeforeBlockAt(int64_t frames, double seconds, int blockFrames, int rate)
+{
+    return frames == std::llround(seconds * rate / blockFrames) * blockFrames;
+}
+
 void PutResampleFirst(IAudioEffect& container)
 {
     IAudioEffect* resample = container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly);

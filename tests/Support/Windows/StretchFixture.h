@@ -39,6 +39,9 @@ struct TClockErrors
 /// output are not measured.
 TClockErrors MeasureClock(std::span<const float> output, int blockFrames, double pace, double from, int rate = 44100);
 
+/// Whether output of that many frames ends where the block of `blockFrames` that holds `seconds` begins.
+bool EndsBeforeBlockAt(int64_t frames, double seconds, int blockFrames, int rate = 44100);
+
 /// Swaps the container's resample member to the front, as a host that inserts the members in another order leaves it.
 void PutResampleFirst(IAudioEffect& container);
 
