@@ -135,6 +135,7 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
         context.engineHandle = new (std::nothrow) CStretchEngineHandle(&context);
 
     CEngineClient client(*this, context);
+    ForgetRewoundInput();
     const int result = context.engineHandle ? ProcessStretchBlock(&context, client) : AE_ERR_MISSING;
     context.flags |= ContextFlag::Calculated;
     m_engineReadEnd = NextInputFrame();
@@ -201,10 +202,13 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     return tail;
 }
 
-// At a tempo of 1 the data buffer keeps what the engine read as history, for a dry pass to take over from; once that
-// is readable again, the frames that the ring gives back would come twice.
+// At a tempo of 1 the data buffer keeps what the engine read as history, for a dry pass to take over from. A stop of
+// the stream makes it readable again, while the engine's ring holds it still: it would come twice.
 void CTimeEffect::ForgetRewoundInput()
 {
+    if (!m_input.context || !m_input.context->engine)
+        return;
+
     const int frameBytes = Layout::FrameBytes(m_layouts.output);
     const int64_t rewound = frameBytes > 0 ? (m_engineReadEnd - NextInputFrame()) * frameBytes : 0;
     const int bytes = static_cast<int>(std::clamp<int64_t>(rewound, 0, GetUnreadBytes()));
@@ -227,6 +231,7 @@ int64_t CTimeEffect::EntryInputFrame()
 
 bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)
 {
+    ForgetRewoundInput();
     const int unread = &first != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     if (unread == 0)
         return true;

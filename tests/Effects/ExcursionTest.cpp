@@ -398,16 +398,26 @@ TEST_F(Excursion, AtTempoOneAMemberSwitchedOffByTheHostHandsBackWhatItDidNotPlay
     }
 }
 
-TEST_F(Excursion, SwappingTheMembersDuringAnExcursionKeepsThePlace)
+TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
 {
-    // The input that the member first in order holds unread must reach the member that comes first after the swap.
+    // The input that the members hold unread must reach the member that comes first after the swap, and the engine
+    // that goes on playing must not read again what it read before the swap.
+    struct TCase
+    {
+        float tempo;
+        float pitch;
+        bool away; ///< The swap comes during an excursion to the resample member.
+        bool resampleFirst;
+    };
     constexpr int kBlock = 512;
-    for (const bool resampleFirst : {false, true})
+    for (const auto [tempo, pitch, away, resampleFirst] : {TCase{kTempo, 0, true, false}, TCase{kTempo, 0, true, true},
+                                                           TCase{1, 7, false, false}, TCase{1, 7, false, true}})
         for (const bool toneSource : {false, true})
         {
-            SCOPED_TRACE(testing::Message() << (resampleFirst ? "resample member first" : "tempo-pitch member first")
-                                            << (toneSource ? ", tone" : ", clock"));
-            const host::CTimeChain chain = MakeChain({"standard", kTempo});
+            SCOPED_TRACE(testing::Message()
+                         << "tempo " << tempo << ", pitch " << pitch << (away ? ", away" : "")
+                         << (resampleFirst ? ", resample member first" : "") << (toneSource ? ", tone" : ", clock"));
+            const host::CTimeChain chain = MakeChain({"standard", tempo, pitch});
             IAudioEffect& container = chain.Container();
             if (resampleFirst)
                 PutResampleFirst(container);
@@ -417,7 +427,7 @@ TEST_F(Excursion, SwappingTheMembersDuringAnExcursionKeepsThePlace)
             const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
             while (output.Frames() < 8 * kRate)
             {
-                if (at(3) || at(4.5))
+                if (away && (at(3) || at(4.5)))
                     container.SetParameterValueByID(ParameterId::EffectSelection, at(3) ? 1.0f : 0.0f, true);
                 if (at(3.7))
                 {
@@ -428,11 +438,12 @@ TEST_F(Excursion, SwappingTheMembersDuringAnExcursionKeepsThePlace)
 
             if (toneSource)
             {
-                const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+                const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
+                const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
                 EXPECT_LT(LargestStep(Channel(output.samples, 0, 2.5, 8)), 1.5 * ownStep);
                 continue;
             }
-            const TClockErrors errors = MeasureClock(output.samples, kBlock, kTempo, 2.5);
+            const TClockErrors errors = MeasureClock(output.samples, kBlock, tempo, 2.5);
             EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
             EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
         }
