@@ -85,7 +85,7 @@ void CInputRing::Reset()
 }
 
 template <typename TSample>
-void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
+bool CInputRing::Pull(CBuffer<TSample>& buffer, int frames, Shortfall shortfall)
 {
     // Cleared first, so that a source that fails gives silence.
     const std::span<TSample> samples = std::span(buffer).first(2 * frames);
@@ -95,14 +95,17 @@ void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
     CAsynchFillContext& context = *m_source.context;
     context.fillBuffer = reinterpret_cast<uint8_t*>(samples.data());
     context.fillBytes = static_cast<int>(samples.size_bytes());
-    const int delivered = m_source.client->PullInput(start, m_source.timeRatio) / static_cast<int>(sizeof(TSample) * 2);
+    const int delivered = std::clamp(
+        m_source.client->PullInput(start, m_source.timeRatio) / static_cast<int>(sizeof(TSample) * 2), 0, frames);
     context.fillBuffer = nullptr;
     context.fillBytes = 0;
 
-    m_frames.Append(samples);
-    if (delivered < frames)
-        NoteMadeUp(start + std::max(delivered, 0), m_frames.End());
+    const bool madeUp = shortfall == Shortfall::MadeUp;
+    m_frames.Append(madeUp ? samples : samples.first(2 * static_cast<size_t>(delivered)));
+    if (madeUp && delivered < frames)
+        NoteMadeUp(start + delivered, m_frames.End());
     TakeHostMarkers(start);
+    return delivered == frames;
 }
 
 void CInputRing::NoteMadeUp(int64_t start, int64_t end)
@@ -158,13 +161,22 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
 
 void CInputRing::FillTo(int64_t end)
 {
-    while (m_frames.End() < end)
+    Fill(end, Shortfall::MadeUp);
+}
+
+void CInputRing::ReadAhead(int64_t end)
+{
+    Fill(end, Shortfall::Waits);
+}
+
+void CInputRing::Fill(int64_t end, Shortfall shortfall)
+{
+    bool delivered = true;
+    while (delivered && m_frames.End() < end)
     {
         const auto frames = static_cast<int>(std::clamp<int64_t>(end - m_frames.End(), kShortestPull, kLongestPull));
-        if (m_source.shortSamples)
-            Pull(m_shortFill, frames);
-        else
-            Pull(m_floatFill, frames);
+        delivered = m_source.shortSamples ? Pull(m_shortFill, frames, shortfall) : Pull(m_floatFill, frames, shortfall);
+        delivered = delivered || shortfall == Shortfall::MadeUp;
     }
 }
 

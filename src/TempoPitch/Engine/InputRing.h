@@ -54,8 +54,13 @@ public:
     /// Forgets the stream.
     void Reset();
 
-    /// Pulls until the frames before `end` are held, and perhaps a few more.
+    /// Pulls until the frames before `end` are held, and perhaps a few more. Silence stands in for what the source
+    /// fails to deliver.
     void FillTo(int64_t end);
+    /// The same for frames that are wanted only later: it stops where the source fails, to try again in a later
+    /// block. A fill that fails for a moment then costs nothing, where made-up silence would be heard once its time
+    /// came, and the audio after it would come late by its length.
+    void ReadAhead(int64_t end);
 
     /// Fills `samples` with stereo frames, pulling what is missing. Frames that are no longer held are silent.
     void Read(int64_t position, std::span<float> samples);
@@ -101,8 +106,17 @@ private:
     static constexpr int kMostMadeUpRuns = 16;
     static constexpr TInputMark kStartOfPlay{0, 0};
 
+    /// What a pull does with frames that the source fails to deliver.
+    enum class Shortfall
+    {
+        MadeUp, ///< Silence stands in for them.
+        Waits,  ///< The ring ends where the source stopped.
+    };
+
+    void Fill(int64_t end, Shortfall shortfall);
+    /// Pulls `frames` once. Answers whether the source delivered them all.
     template <typename TSample>
-    void Pull(CBuffer<TSample>& buffer, int frames);
+    bool Pull(CBuffer<TSample>& buffer, int frames, Shortfall shortfall);
     void NoteMadeUp(int64_t start, int64_t end);
     void TakeHostMarkers(int64_t fillStart);
 

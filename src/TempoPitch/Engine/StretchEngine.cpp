@@ -92,7 +92,7 @@ void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan
 void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
 {
     const auto inputFrames = static_cast<int64_t>(frames / settings.timeRatio);
-    m_input.FillTo(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
+    m_input.ReadAhead(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
 
     const CFrameRing& ring = m_input.Frames();
     if (settings.plan.beatDetection && ring.End() > m_analysedEnd)

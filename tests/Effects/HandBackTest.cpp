@@ -1,0 +1,111 @@
+// Hand-backs: the engine leaves the audio to another way of playing, or to another engine, and takes it up again.
+
+#include "Support/Windows/StretchFixture.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr int kBlock = 512;
+constexpr float kTempo = 0.8f;
+
+/// How the audio is moved: a parameter of the active member or of the container, set to `away` and back to `back`.
+struct TMove
+{
+    const char* name;
+    bool onContainer;
+    int parameter;
+    float away;
+    float back;
+    double awayPace; ///< Source seconds a second while away; 0 for the tempo.
+};
+
+const TMove kMultiSync{"multi-sync", false, ParameterId::MultiSync, 1, 0, 1.0};
+const TMove kResampleMember{"resample member", true, ParameterId::EffectSelection, 1, 0, 0.0};
+
+/// What a run played, and the output frames at which the moves were made.
+struct TMovedRun
+{
+    TStereo output;
+    std::vector<int64_t> moves;
+};
+
+class HandBack : public CStretchFixture
+{
+protected:
+    /// Plays `seconds` of output in blocks of 512 and makes the moves at the given output seconds, away and back in
+    /// turn. Around each move the host's fills fail for `failingBlocks` blocks on either side.
+    TMovedRun Play(host::CSource source, const TStretch& stretch, const TMove& move, std::span<const double> at,
+                   double seconds, int failingBlocks = 0)
+    {
+        const host::CTimeChain chain = MakeChain(stretch);
+        IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kBlock});
+        std::vector<uint8_t> block(kBlock * Layout::FrameBytes(stretch.layout));
+        TMovedRun run;
+        for (int64_t played = 0; played < seconds * kRate; played += kBlock)
+        {
+            if (run.moves.size() < at.size() && played >= at[run.moves.size()] * kRate)
+            {
+                const bool away = run.moves.size() % 2 == 0;
+                target.SetParameterValueByID(move.parameter, away ? move.away : move.back, true);
+                run.moves.push_back(played);
+            }
+            source.failing = std::ranges::any_of(at, [&](double second) {
+                return std::abs(static_cast<double>(played) + kBlock / 2 - second * kRate) < failingBlocks * kBlock;
+            });
+
+            // A block whose fills fail may answer a failure; its audio counts all the same.
+            playback.Calculate(block);
+            AppendBlock(run.output, block, stretch.layout);
+        }
+        return run;
+    }
+
+    static void AppendBlock(TStereo& output, std::span<const uint8_t> block, TSampleLayout layout)
+    {
+        if (Layout::IsFloat(layout))
+        {
+            const auto* samples = reinterpret_cast<const float*>(block.data());
+            output.insert(output.end(), samples, samples + block.size() / sizeof(float));
+            return;
+        }
+        for (const int16_t sample : std::span(reinterpret_cast<const int16_t*>(block.data()), block.size() / 2))
+            output.push_back(sample / host::kShortScale);
+    }
+};
+
+/// Of a sine at half scale: it moves by up to half of its angle a frame.
+double OwnStep(double hertz)
+{
+    return 0.5 * 2 * std::numbers::pi * hertz / kRate;
+}
+} // namespace
+
+// A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it
+// would be heard a second later, and the audio after it would come late by that much.
+TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
+{
+    const double trips[] = {3.0, 3.3, 5.0, 6.0};
+    for (const TMove& move : {kMultiSync, kResampleMember})
+        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        {
+            SCOPED_TRACE(testing::Message() << move.name << ", layout " << layout);
+            const TStretch stretch{"standard", kTempo, 0, layout};
+            const TMovedRun tone = Play(host::CSource({StereoTones(440, 0, 10)}), stretch, move, trips, 9, 3);
+            const std::vector<float> left = Channel(tone.output, 0, 0.6, 9);
+            // A crossfade at a move may dip by a dB or so; made-up silence is far below.
+            EXPECT_GT(LowestLevelDb(left, kRate / 100), -3) << "dB in the quietest 10 ms";
+            EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440));
+
+            // Where the fills fail, the same source frames are heard as where they do not.
+            const TMovedRun failing = Play(ClockSource(), stretch, move, trips, 9, 3);
+            const TMovedRun delivered = Play(ClockSource(), stretch, move, trips, 9);
+            for (int64_t frame = kRate / 2; frame < 9 * kRate; frame += kBlock)
+                ASSERT_NEAR(HeardSeconds(std::span(failing.output).subspan(2 * frame, 2)),
+                            HeardSeconds(std::span(delivered.output).subspan(2 * frame, 2)), 0.005)
+                    << "seconds at output frame " << frame;
+        }
+}
