@@ -65,8 +65,8 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     info.factorVaries = context.optionBits & EngineOption::Automation;
 
     const std::span block(buffer, bytes);
-    m_passedThrough = context.optionBits & EngineOption::MultiSync;
-    const int status = m_passedThrough ? PassThrough(block) : Stretch(block);
+    const bool passedThrough = std::exchange(m_passedThrough, context.optionBits & EngineOption::MultiSync);
+    const int status = m_passedThrough ? PassThrough(block) : Stretch(block, passedThrough);
     m_fade.Apply(block, HasShortSamples());
     NoteLatency();
     context.engineMode = mappedMode;
@@ -106,10 +106,14 @@ void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
     }
 }
 
-int CTempoPitchEff::Stretch(std::span<uint8_t> block)
+// A new engine starts from the input that was passed through last, and so fades in from what would have followed.
+int CTempoPitchEff::Stretch(std::span<uint8_t> block, bool passedThrough)
 {
     const uint32_t mode = m_input.context->engineMode;
+    const std::optional<TEngineTail> tail = passedThrough ? UpcomingInput(*this, HasShortSamples()) : std::nullopt;
     const int status = RunEngine(block);
+    if (tail)
+        m_fade.Start(*tail);
     if (status == AE_ERR_FAILED)
         return FallBack(mode);
 

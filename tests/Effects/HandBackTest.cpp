@@ -25,6 +25,11 @@ struct TMove
 const TMove kMultiSync{"multi-sync", false, ParameterId::MultiSync, 1, 0, 1.0};
 const TMove kResampleMember{"resample member", true, ParameterId::EffectSelection, 1, 0, 0.0};
 
+TStretch WithAlgorithm(int algorithm, float pitch = 0.0f, TSampleLayout layout = Layout::FloatStereo)
+{
+    return {"standard", kTempo, pitch, layout, {{ParameterId::Algorithm, static_cast<float>(algorithm)}}};
+}
+
 /// What a run played, and the output frames at which the moves were made.
 struct TMovedRun
 {
@@ -83,6 +88,27 @@ double OwnStep(double hertz)
     return 0.5 * 2 * std::numbers::pi * hertz / kRate;
 }
 } // namespace
+
+// Slicing and Monophone start their grains from silence, and grain resampling its filter; the input that was passed
+// through last must fade into them, as it does into the others.
+TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
+{
+    const int algorithms[] = {AlgorithmId::Standard,          AlgorithmId::Slicing,  AlgorithmId::Stretching,
+                              AlgorithmId::Monophone,         AlgorithmId::Smoothed, AlgorithmId::GrainResampling,
+                              AlgorithmId::StretchingSmoothed};
+    const double trip[] = {3.0, 3.3};
+    for (const int algorithm : algorithms)
+        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", layout " << layout);
+            const TMovedRun run =
+                Play(host::CSource({StereoTones(440, 0, 6)}), WithAlgorithm(algorithm, 0, layout), kMultiSync, trip, 4);
+            ASSERT_EQ(run.moves.size(), 2u);
+            const double back = static_cast<double>(run.moves[1]) / kRate;
+            const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
+            EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440));
+        }
+}
 
 // A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it
 // would be heard a second later, and the audio after it would come late by that much.
