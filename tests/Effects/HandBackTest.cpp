@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace
 {
@@ -82,6 +83,25 @@ protected:
     }
 };
 
+/// The second of the clock source that an output frame lets hear; nothing where it is silent.
+std::optional<double> HeardAt(const TStereo& output, int64_t frame)
+{
+    const std::span<const float> one = std::span(output).subspan(static_cast<size_t>(2 * frame), 2);
+    return one[0] > 0.01f ? std::optional(HeardSeconds(one)) : std::nullopt;
+}
+
+/// The source skipped at a move, in milliseconds, or played twice when below 0: the frame heard once the crossfade is
+/// over, against the last one before the move, at the pace of the way that plays after it.
+std::optional<double> JumpAt(const TStereo& output, int64_t move, double pace)
+{
+    constexpr int64_t kAfterFade = 400; // Twice the crossfade.
+    const std::optional<double> before = HeardAt(output, move - 1);
+    const std::optional<double> after = HeardAt(output, move + kAfterFade);
+    if (!before || !after)
+        return std::nullopt;
+    return (*after - *before - pace * static_cast<double>(kAfterFade + 1) / kRate) * 1000;
+}
+
 /// Of a sine at half scale: it moves by up to half of its angle a frame.
 double OwnStep(double hertz)
 {
@@ -108,6 +128,55 @@ TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
             const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
             EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440));
         }
+}
+
+// Slicing plays each slice at the source's own speed, so that what is heard runs ahead of its time line within a
+// slice, by up to a fifth of the slice at this tempo; any engine that hands over must start from what is heard. The
+// other algorithms' grains lie within about 20 ms of their time line.
+TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
+{
+    constexpr double kToleratedJump = 25;
+    const struct
+    {
+        const char* name;
+        TStretch stretch;
+        TMove move;
+    } cases[] = {
+        {"slicing, multi-sync", WithAlgorithm(AlgorithmId::Slicing), kMultiSync},
+        {"slicing, resample member", WithAlgorithm(AlgorithmId::Slicing), kResampleMember},
+        {"slicing at +5, multi-sync", WithAlgorithm(AlgorithmId::Slicing, 5), kMultiSync},
+        {"slicing to stretching and back",
+         WithAlgorithm(AlgorithmId::Slicing),
+         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing, 0.0}},
+        {"slicing at +5 to stretching and back",
+         WithAlgorithm(AlgorithmId::Slicing, 5),
+         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing, 0.0}},
+        {"stretching to slicing and back",
+         WithAlgorithm(AlgorithmId::Stretching),
+         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Slicing, AlgorithmId::Stretching, 0.0}},
+    };
+
+    // Moves at many places within the slices, which last about a second.
+    std::vector<double> at;
+    for (double second = 1.5; second < 12; second += 0.37)
+        at.push_back(second);
+    for (const auto& [name, stretch, move] : cases)
+    {
+        SCOPED_TRACE(name);
+        const TMovedRun run = Play(ClockSource(), stretch, move, at, 12.5);
+        int measured = 0;
+        for (size_t i = 0; i < run.moves.size(); ++i)
+        {
+            const double pace = i % 2 == 0 && move.awayPace > 0 ? move.awayPace : kTempo;
+            // A move within a gap between slices, or into one, shows nothing.
+            if (const std::optional<double> jump = JumpAt(run.output, run.moves[i], pace))
+            {
+                EXPECT_NEAR(*jump, 0, kToleratedJump) << "milliseconds at move " << i;
+                ++measured;
+            }
+        }
+        EXPECT_GE(measured, 10);
+    }
 }
 
 // A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it

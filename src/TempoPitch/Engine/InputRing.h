@@ -74,9 +74,11 @@ public:
     std::optional<int64_t> DataEnd() const { return m_dataEnd; }
     void SetPendingEnd(int64_t position) { m_dataEnd = m_dataEnd.value_or(position); }
 
-    /// The source frame that the next output frame stands for. It never moves back.
+    /// The source frame that the next output frame stands for. It moves back only where a stream or an engine starts.
     int64_t PlayPosition() const { return m_playPosition; }
     void AdvancePlayPosition(int64_t position) { m_playPosition = std::max(m_playPosition, position); }
+    /// For an engine that takes over from another at a frame that the ring holds, which may lie behind.
+    void RestartPlayAt(int64_t position) { m_playPosition = position; }
 
     /// Calls `visit(start, end)` for each run of frames from `position` on that the source delivered, in order: the
     /// silence that stands in for a failed pull is left out.

@@ -71,19 +71,24 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position)
 
 int64_t CStretchEngine::HeardPosition() const
 {
+    if (const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt)
+        return *heard;
     const double ahead = m_grainRatio > 0.0 ? m_resampler.FramesAhead() / m_grainRatio : 0.0;
     return m_input.PlayPosition() - std::max<int64_t>(std::llround(ahead), 0);
 }
 
+// The tail lets hear the frames from the one heard next on, so that is where the successor starts.
 CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
 {
-    THandOver handOver{m_input.PlayPosition(), {}};
+    const CFrameRing& frames = m_input.Frames();
+    THandOver handOver{std::clamp(HeardPosition(), frames.Start(), frames.End()), {}};
     Render(handOver.tail, m_settings, client);
     return handOver;
 }
 
 void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan)
 {
+    m_input.RestartPlayAt(handOver.position);
     Start(plan, handOver.position);
     m_settings.plan = plan;
     m_fade.Start(handOver.tail);

@@ -31,10 +31,11 @@ public:
     void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
     /// The source frame that the next output frame lets hear. The input's play position lies ahead of it by what the
-    /// resampler holds.
+    /// resampler holds, or elsewhere for a mode that plays its grains at a pace of their own.
     int64_t HeardPosition() const;
 
-    /// The last call to an engine that has rendered, and the first to its successor. Both throw `std::bad_alloc`.
+    /// The last call to an engine that has rendered, and the first to its successor, which goes on from the source
+    /// frame heard next. Both throw `std::bad_alloc`.
     THandOver HandOver(IStretchClient& client);
     void TakeOver(const THandOver& handOver, const TEnginePlan& plan);
 

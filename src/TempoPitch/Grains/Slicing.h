@@ -15,6 +15,8 @@ public:
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
+    /// Within the slice laid last, which plays at its own speed; at its end in the gap after it.
+    std::optional<int64_t> HeardSource() const override;
 
 private:
     /// The place between two slices.
@@ -36,9 +38,19 @@ private:
     /// The slice at another pitch, which is another length.
     std::span<const float> ResampleGrain(std::span<const float> slice, const TGrainBlock& block, double pitchRatio);
 
+    /// Where a slice was laid: its source frames and the output frames that they became.
+    struct TLaidSlice
+    {
+        int64_t source;
+        int64_t sourceFrames;
+        int64_t output;
+        int64_t outputFrames;
+    };
+
     CGrainProcessor& m_grains;
     double m_srcPos;      ///< The source frame that stands for the start of the block being laid.
     TBoundary m_boundary; ///< Where the next slice starts.
+    std::optional<TLaidSlice> m_lastSlice;
     CBuffer<float> m_ratios;
     CBuffer<float> m_resampled;
 };
