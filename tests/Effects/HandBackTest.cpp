@@ -20,7 +20,7 @@ struct TMove
     int parameter;
     float away;
     float back;
-    double awayPace; ///< Source seconds a second while away; 0 for the tempo.
+    double awayPace = 0.0; ///< Source seconds a second while away; 0 for the tempo.
 };
 
 const TMove kMultiSync{"multi-sync", false, ParameterId::MultiSync, 1, 0, 1.0};
@@ -107,6 +107,27 @@ double OwnStep(double hertz)
 {
     return 0.5 * 2 * std::numbers::pi * hertz / kRate;
 }
+
+/// A way for the audio to leave Slicing, or to come to it, and back.
+struct TSlicingMove
+{
+    const char* name;
+    TStretch stretch;
+    TMove move;
+    bool slicesAfter; ///< Slicing plays after the move back.
+};
+
+const TMove kToStretching{"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing};
+const TMove kToSlicing{"algorithm", false, ParameterId::Algorithm, AlgorithmId::Slicing, AlgorithmId::Stretching};
+
+const TSlicingMove kSlicingMoves[] = {
+    {"slicing, multi-sync", WithAlgorithm(AlgorithmId::Slicing), kMultiSync, true},
+    {"slicing, resample member", WithAlgorithm(AlgorithmId::Slicing), kResampleMember, true},
+    {"slicing at +5, multi-sync", WithAlgorithm(AlgorithmId::Slicing, 5), kMultiSync, true},
+    {"slicing to stretching and back", WithAlgorithm(AlgorithmId::Slicing), kToStretching, true},
+    {"slicing at +5 to stretching and back", WithAlgorithm(AlgorithmId::Slicing, 5), kToStretching, true},
+    {"stretching to slicing and back", WithAlgorithm(AlgorithmId::Stretching), kToSlicing, false},
+};
 } // namespace
 
 // Slicing and Monophone start their grains from silence, and grain resampling its filter; the input that was passed
@@ -131,43 +152,23 @@ TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
 }
 
 // Slicing plays each slice at the source's own speed, so that what is heard runs ahead of its time line within a
-// slice, by up to a fifth of the slice at this tempo; any engine that hands over must start from what is heard. The
-// other algorithms' grains lie within about 20 ms of their time line.
+// slice, by up to a fifth of the slice at this tempo. Whatever takes over must start from what is heard.
 TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
 {
+    // Another algorithm's own grains lie within about 20 ms of its time line.
     constexpr double kToleratedJump = 25;
-    const struct
+    for (const TSlicingMove& slicing : kSlicingMoves)
     {
-        const char* name;
-        TStretch stretch;
-        TMove move;
-    } cases[] = {
-        {"slicing, multi-sync", WithAlgorithm(AlgorithmId::Slicing), kMultiSync},
-        {"slicing, resample member", WithAlgorithm(AlgorithmId::Slicing), kResampleMember},
-        {"slicing at +5, multi-sync", WithAlgorithm(AlgorithmId::Slicing, 5), kMultiSync},
-        {"slicing to stretching and back",
-         WithAlgorithm(AlgorithmId::Slicing),
-         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing, 0.0}},
-        {"slicing at +5 to stretching and back",
-         WithAlgorithm(AlgorithmId::Slicing, 5),
-         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing, 0.0}},
-        {"stretching to slicing and back",
-         WithAlgorithm(AlgorithmId::Stretching),
-         {"algorithm", false, ParameterId::Algorithm, AlgorithmId::Slicing, AlgorithmId::Stretching, 0.0}},
-    };
-
-    // Moves at many places within the slices, which last about a second.
-    std::vector<double> at;
-    for (double second = 1.5; second < 12; second += 0.37)
-        at.push_back(second);
-    for (const auto& [name, stretch, move] : cases)
-    {
-        SCOPED_TRACE(name);
-        const TMovedRun run = Play(ClockSource(), stretch, move, at, 12.5);
+        SCOPED_TRACE(slicing.name);
+        // Moves at many places within the slices, which last about a second.
+        std::vector<double> at;
+        for (int move = 0; move < 28; ++move)
+            at.push_back(1.5 + 0.37 * move);
+        const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, 12);
         int measured = 0;
         for (size_t i = 0; i < run.moves.size(); ++i)
         {
-            const double pace = i % 2 == 0 && move.awayPace > 0 ? move.awayPace : kTempo;
+            const double pace = i % 2 == 0 && slicing.move.awayPace > 0 ? slicing.move.awayPace : kTempo;
             // A move within a gap between slices, or into one, shows nothing.
             if (const std::optional<double> jump = JumpAt(run.output, run.moves[i], pace))
             {
@@ -176,6 +177,35 @@ TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
             }
         }
         EXPECT_GE(measured, 10);
+    }
+}
+
+// The time line that Slicing left is the one that it takes up when it comes back, so that its slices keep their
+// stretched time: the gap or the overlap before its next slice makes up for where the first one started.
+TEST_F(HandBack, SlicingKeepsItsSlicesInPlaceAfterComingBack)
+{
+    const double at[] = {3.0, 3.3, 5.1, 5.4, 7.8, 8.1};
+    for (const TSlicingMove& slicing : kSlicingMoves)
+    {
+        if (!slicing.slicesAfter)
+            continue;
+        SCOPED_TRACE(slicing.name);
+        const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, 11);
+        const TMove& move = slicing.move;
+        double madeUp = 0; ///< Seconds of the source that the way away played beyond the tempo.
+        for (size_t i = 0; move.awayPace > 0 && i < run.moves.size(); i += 2)
+            madeUp += (move.awayPace - kTempo) * static_cast<double>(run.moves[i + 1] - run.moves[i]) / kRate;
+
+        // The first slice that starts after a gap, well after the last move.
+        const auto frames = std::ssize(run.output) / 2;
+        int64_t frame = run.moves.back() + kRate / 2;
+        while (frame < frames && HeardAt(run.output, frame))
+            ++frame;
+        while (frame < frames && !HeardAt(run.output, frame))
+            ++frame;
+        ASSERT_LT(frame, frames) << "no slice starts after a gap";
+        const double due = kTempo * static_cast<double>(frame) / kRate + madeUp;
+        EXPECT_NEAR((*HeardAt(run.output, frame) - due) * 1000, 0, 10) << "milliseconds from its time";
     }
 }
 

@@ -80,6 +80,7 @@ void CInputRing::Reset()
     m_tags = {};
     m_dataEnd.reset();
     m_playPosition = 0;
+    m_timeLineLead = 0;
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
 }
@@ -141,10 +142,11 @@ int64_t CInputRing::DeliveredEnd() const
     return endsMadeUp ? std::max(m_madeUp[m_madeUpRuns - 1].start, m_frames.Start()) : m_frames.End();
 }
 
-void CInputRing::Rewind(int64_t position, const TInputMark& end)
+void CInputRing::Rewind(int64_t position, const TInputMark& end, int64_t lead)
 {
     m_frames.Restart(position);
     m_playPosition = position;
+    m_timeLineLead = lead;
     m_madeUpRuns = 0;
     m_takeUpMark = end;
 }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 /// What the host says of the material in markers named like "RMX", "BPM_W_128.5" and "LEN_F_64".
 struct THostTags
@@ -90,8 +91,11 @@ public:
     int64_t DeliveredEnd() const;
 
     /// Forgets the frames from `position` on, which the source is to deliver again, while other ways read the input.
-    /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are.
-    void Rewind(int64_t position, const TInputMark& end);
+    /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are. `lead` is how far
+    /// the frame heard at `position` lay ahead of the engine's time line, for the next engine to make up for.
+    void Rewind(int64_t position, const TInputMark& end, int64_t lead);
+    /// The lead that the last engine left; once.
+    int64_t TakeTimeLineLead() { return std::exchange(m_timeLineLead, 0); }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
     /// ways may have read the input before. Does nothing when the ring is in use.
@@ -132,6 +136,7 @@ private:
     THostTags m_tags;
     std::optional<int64_t> m_dataEnd;
     int64_t m_playPosition = 0;
+    int64_t m_timeLineLead = 0;
 
     std::array<TMadeUp, kMostMadeUpRuns> m_madeUp{}; ///< In rising order.
     int m_madeUpRuns = 0;

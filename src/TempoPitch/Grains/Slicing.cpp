@@ -17,7 +17,18 @@ constexpr int kFadeOut = 600;
 constexpr int kFillFrames = 40000;
 /// A beat further away than this is not in sight.
 constexpr int kLongestSlice = 90000;
+
+/// Beyond half a slice without a beat, the gap that would make up for a time line behind the first slice would be
+/// heard as a drop-out.
+constexpr int kFurthestTimeLine = kFillFrames / 2;
 } // namespace
+
+CSlicing::CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine)
+    : m_grains(grains), m_srcPos(static_cast<double>(
+                            std::clamp<int64_t>(timeLine, start - kFurthestTimeLine, start + kFurthestTimeLine))),
+      m_boundary{start, {}}
+{
+}
 
 int64_t CSlicing::OutputAt(const TGrainBlock& block, int64_t source) const
 {
@@ -41,7 +52,8 @@ void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
     while (m_boundary.beat < m_grains.Input().DataEnd().value_or(INT64_MAX))
     {
         const auto beforeAttack = static_cast<double>(m_boundary.Attack() - m_boundary.Cut());
-        const int64_t outStart = OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio);
+        const int64_t outStart =
+            m_lastSlice ? OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio) : block.start;
         if (outStart >= block.end)
             break;
 

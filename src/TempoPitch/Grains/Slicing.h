@@ -8,10 +8,9 @@
 class CSlicing final : public IGrainMode
 {
 public:
-    CSlicing(CGrainProcessor& grains, int64_t start)
-        : m_grains(grains), m_srcPos(static_cast<double>(start)), m_boundary{start, {}}
-    {
-    }
+    /// The first slice starts at once. A time line that lies apart from it is made up for in the gap or the overlap
+    /// before the next one, as between any two slices, as far as such a gap goes.
+    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine);
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
