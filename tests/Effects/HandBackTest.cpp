@@ -9,7 +9,6 @@
 namespace
 {
 constexpr int kRate = 44100;
-constexpr int kBlock = 512;
 constexpr float kTempo = 0.8f;
 
 /// How the audio is moved: a parameter of the active member or of the container, set to `away` and back to `back`.
@@ -26,9 +25,22 @@ struct TMove
 const TMove kMultiSync{"multi-sync", false, ParameterId::MultiSync, 1, 0, 1.0};
 const TMove kResampleMember{"resample member", true, ParameterId::EffectSelection, 1, 0, 0.0};
 
-TStretch WithAlgorithm(int algorithm, float pitch = 0.0f, TSampleLayout layout = Layout::FloatStereo)
+/// Blocks of a length and a layout.
+struct TBlocks
 {
-    return {"standard", kTempo, pitch, layout, {{ParameterId::Algorithm, static_cast<float>(algorithm)}}};
+    int frames;
+    TSampleLayout layout;
+};
+
+std::ostream& operator<<(std::ostream& stream, const TBlocks& blocks)
+{
+    return stream << "blocks of " << blocks.frames << ", layout " << blocks.layout;
+}
+
+TStretch WithAlgorithm(int algorithm, float pitch = 0.0f, TBlocks blocks = {512, Layout::FloatStereo})
+{
+    return {"standard",   kTempo, pitch, blocks.layout, {{ParameterId::Algorithm, static_cast<float>(algorithm)}},
+            blocks.frames};
 }
 
 /// What a run played, and the output frames at which the moves were made.
@@ -41,17 +53,18 @@ struct TMovedRun
 class HandBack : public CStretchFixture
 {
 protected:
-    /// Plays `seconds` of output in blocks of 512 and makes the moves at the given output seconds, away and back in
-    /// turn. Around each move the host's fills fail for `failingBlocks` blocks on either side.
+    /// Plays `seconds` of output in blocks of the stretch's length and makes the moves at the given output seconds,
+    /// away and back in turn. Around each move the host's fills fail for `failingBlocks` blocks on either side.
     TMovedRun Play(host::CSource source, const TStretch& stretch, const TMove& move, std::span<const double> at,
                    double seconds, int failingBlocks = 0)
     {
         const host::CTimeChain chain = MakeChain(stretch);
         IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
-        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kBlock});
-        std::vector<uint8_t> block(kBlock * Layout::FrameBytes(stretch.layout));
+        const int frames = stretch.blockFrames;
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, frames});
+        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(stretch.layout));
         TMovedRun run;
-        for (int64_t played = 0; played < seconds * kRate; played += kBlock)
+        for (int64_t played = 0; played < seconds * kRate; played += frames)
         {
             if (run.moves.size() < at.size() && played >= at[run.moves.size()] * kRate)
             {
@@ -60,7 +73,7 @@ protected:
                 run.moves.push_back(played);
             }
             source.failing = std::ranges::any_of(at, [&](double second) {
-                return std::abs(static_cast<double>(played) + kBlock / 2 - second * kRate) < failingBlocks * kBlock;
+                return std::abs(static_cast<double>(played) + frames / 2.0 - second * kRate) < failingBlocks * frames;
             });
 
             // A block whose fills fail may answer a failure; its audio counts all the same.
@@ -139,11 +152,12 @@ TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
                               AlgorithmId::StretchingSmoothed};
     const double trip[] = {3.0, 3.3};
     for (const int algorithm : algorithms)
-        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        for (const TBlocks blocks :
+             {TBlocks{512, Layout::FloatStereo}, {64, Layout::ShortStereo}, {333, Layout::FloatStereo}})
         {
-            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", layout " << layout);
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << blocks);
             const TMovedRun run =
-                Play(host::CSource({StereoTones(440, 0, 6)}), WithAlgorithm(algorithm, 0, layout), kMultiSync, trip, 4);
+                Play(host::CSource({StereoTones(440, 0, 6)}), WithAlgorithm(algorithm, 0, blocks), kMultiSync, trip, 4);
             ASSERT_EQ(run.moves.size(), 2u);
             const double back = static_cast<double>(run.moves[1]) / kRate;
             const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
@@ -215,10 +229,13 @@ TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
 {
     const double trips[] = {3.0, 3.3, 5.0, 6.0};
     for (const TMove& move : {kMultiSync, kResampleMember})
-        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        for (const TBlocks blocks : {TBlocks{512, Layout::FloatStereo},
+                                     {512, Layout::ShortStereo},
+                                     {64, Layout::FloatStereo},
+                                     {4096, Layout::FloatStereo}})
         {
-            SCOPED_TRACE(testing::Message() << move.name << ", layout " << layout);
-            const TStretch stretch{"standard", kTempo, 0, layout};
+            SCOPED_TRACE(testing::Message() << move.name << ", " << blocks);
+            const TStretch stretch{"standard", kTempo, 0, blocks.layout, {}, blocks.frames};
             const TMovedRun tone = Play(host::CSource({StereoTones(440, 0, 10)}), stretch, move, trips, 9, 3);
             const std::vector<float> left = Channel(tone.output, 0, 0.6, 9);
             // A crossfade at a move may dip by a dB or so; made-up silence is far below.
@@ -228,7 +245,7 @@ TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
             // Where the fills fail, the same source frames are heard as where they do not.
             const TMovedRun failing = Play(ClockSource(), stretch, move, trips, 9, 3);
             const TMovedRun delivered = Play(ClockSource(), stretch, move, trips, 9);
-            for (int64_t frame = kRate / 2; frame < 9 * kRate; frame += kBlock)
+            for (int64_t frame = kRate / 2; frame < 9 * kRate; frame += kRate / 100)
                 ASSERT_NEAR(HeardSeconds(std::span(failing.output).subspan(2 * frame, 2)),
                             HeardSeconds(std::span(delivered.output).subspan(2 * frame, 2)), 0.005)
                     << "seconds at output frame " << frame;
