@@ -78,7 +78,7 @@ public:
     /// The source frame that the next output frame stands for. It moves back only where a stream or an engine starts.
     int64_t PlayPosition() const { return m_playPosition; }
     void AdvancePlayPosition(int64_t position) { m_playPosition = std::max(m_playPosition, position); }
-    /// For an engine that takes over from another at a frame that the ring holds, which may lie behind.
+    /// For an engine that starts its time line elsewhere, as one that takes over from another during play.
     void RestartPlayAt(int64_t position) { m_playPosition = position; }
 
     /// Calls `visit(start, end)` for each run of frames from `position` on that the source delivered, in order: the

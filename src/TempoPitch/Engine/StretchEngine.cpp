@@ -67,7 +67,10 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, int64_t le
     // other modes start theirs at their first grain.
     const bool takesLead = plan.grainMode == GrainMode::Slicing;
     m_passedLead = takesLead ? 0 : lead;
-    const int64_t timeLine = takesLead ? position - lead : position;
+    const int64_t taken =
+        takesLead ? std::clamp<int64_t>(lead, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine) : 0;
+    const int64_t timeLine = position - taken;
+    m_input.RestartPlayAt(timeLine);
     m_analysedEnd = position;
     m_automation.Restart(static_cast<double>(timeLine));
     if (plan.beatDetection)
@@ -103,7 +106,6 @@ CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
 
 void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan)
 {
-    m_input.RestartPlayAt(handOver.position);
     Start(plan, handOver.position, handOver.lead);
     m_settings.plan = plan;
     m_fade.Start(handOver.tail);

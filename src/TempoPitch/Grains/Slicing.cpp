@@ -17,18 +17,7 @@ constexpr int kFadeOut = 600;
 constexpr int kFillFrames = 40000;
 /// A beat further away than this is not in sight.
 constexpr int kLongestSlice = 90000;
-
-/// Beyond half a slice without a beat, the gap that would make up for a time line behind the first slice would be
-/// heard as a drop-out.
-constexpr int kFurthestTimeLine = kFillFrames / 2;
 } // namespace
-
-CSlicing::CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine)
-    : m_grains(grains), m_srcPos(static_cast<double>(
-                            std::clamp<int64_t>(timeLine, start - kFurthestTimeLine, start + kFurthestTimeLine))),
-      m_boundary{start, {}}
-{
-}
 
 int64_t CSlicing::OutputAt(const TGrainBlock& block, int64_t source) const
 {

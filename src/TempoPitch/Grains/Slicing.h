@@ -8,9 +8,16 @@
 class CSlicing final : public IGrainMode
 {
 public:
+    /// The furthest that the time line may lie from the first slice. Beyond half a slice without a beat, the gap that
+    /// would make up for it would be heard as a drop-out.
+    static constexpr int kFurthestTimeLine = 20000;
+
     /// The first slice starts at once. A time line that lies apart from it is made up for in the gap or the overlap
-    /// before the next one, as between any two slices, as far as such a gap goes.
-    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine);
+    /// before the next one, as between any two slices.
+    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine)
+        : m_grains(grains), m_srcPos(static_cast<double>(timeLine)), m_boundary{start, {}}
+    {
+    }
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
