@@ -83,6 +83,7 @@ void CInputRing::Reset()
     m_timeLineLead = 0;
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
+    m_givenUpFrom.reset();
 }
 
 template <typename TSample>
@@ -144,10 +145,16 @@ int64_t CInputRing::DeliveredEnd() const
 
 void CInputRing::Rewind(int64_t position, const TInputMark& end, int64_t lead)
 {
-    m_frames.Restart(position);
+    // Made-up silence is not the input that the other ways play.
+    const bool givesUpInput = DeliveredFrames(position) == m_frames.End() - position && position >= m_frames.Start();
+    m_givenUpFrom = givesUpInput ? std::optional(position) : std::nullopt;
+    if (!givesUpInput)
+    {
+        m_frames.Restart(position);
+        m_madeUpRuns = 0;
+    }
     m_playPosition = position;
     m_timeLineLead = lead;
-    m_madeUpRuns = 0;
     m_takeUpMark = end;
 }
 
@@ -157,7 +164,11 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
         return;
 
     const int64_t position = std::exchange(m_takeUpMark, std::nullopt)->SourceFrameOf(nextInputFrame);
-    m_frames.Restart(position);
+    const std::optional<int64_t> givenUpFrom = std::exchange(m_givenUpFrom, std::nullopt);
+    if (givenUpFrom && position >= *givenUpFrom && position <= m_frames.End())
+        m_frames.Truncate(position);
+    else
+        m_frames.Restart(position);
     m_playPosition = position;
 }
 

@@ -90,7 +90,7 @@ public:
     /// The frame after the last one that the source delivered.
     int64_t DeliveredEnd() const;
 
-    /// Forgets the frames from `position` on, which the source is to deliver again, while other ways read the input.
+    /// Gives up the frames from `position` on, which the source is to deliver again, while other ways read the input.
     /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are. `lead` is how far
     /// the frame heard at `position` lay ahead of the engine's time line, for the next engine to make up for.
     void Rewind(int64_t position, const TInputMark& end, int64_t lead);
@@ -98,7 +98,8 @@ public:
     int64_t TakeTimeLineLead() { return std::exchange(m_timeLineLead, 0); }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
-    /// ways may have read the input before. Does nothing when the ring is in use.
+    /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
+    /// history that grains and analyses reach back into. Does nothing when the ring is in use.
     void TakeUp(int64_t nextInputFrame);
 
 private:
@@ -142,6 +143,8 @@ private:
     int m_madeUpRuns = 0;
     /// Where `TakeUp` finds its place; a new ring counts source frames from the start of play, as the effect does.
     std::optional<TInputMark> m_takeUpMark = kStartOfPlay;
+    /// The first frame given up by `Rewind`, while the frames from there on are the input that other ways play.
+    std::optional<int64_t> m_givenUpFrom;
 };
 
 template <typename TVisit>
