@@ -124,15 +124,17 @@ int CTempoPitchEff::Stretch(std::span<uint8_t> block, bool passedThrough)
 int CTempoPitchEff::PassThrough(std::span<uint8_t> block)
 {
     const std::optional<TEngineTail> tail = LeaveEngine(*this);
-    if (const uint8_t* input = ReadInput(static_cast<int>(block.size())))
+    const uint8_t* input = ReadInput(static_cast<int>(block.size()));
+    if (input)
         std::copy_n(input, block.size(), block.begin());
     else
         std::ranges::fill(block, 0);
     if (tail)
         m_fade.Start(*tail);
 
+    // A block of silence for input that did not come is a failure: the input that did come stays for the next one.
     m_input.context->flags |= ContextFlag::Calculated;
-    return AE_OK;
+    return input ? AE_OK : AE_ERR_MISSING;
 }
 
 // What the input passed through would have played next is the input that follows.
