@@ -114,6 +114,7 @@ bool AE_CDECL KeepAnalysing()
 void Analyse(const std::string& inputFile, std::ostream& output)
 {
     CWavReader reader(inputFile);
+    RequireAudio(inputFile, reader.Frames());
     CWavContent content(reader);
     CStandInHost standIn;
     const CAudioFile file(standIn, content);

@@ -143,6 +143,7 @@ std::string Heading(const std::string& name, const TWav& recording)
 void Bench(const std::string& inputFile, std::ostream& output)
 {
     TWav recording = inputFile.empty() ? TWav{MakeMusic(kMusicSeconds), WavEncoding::Float} : ReadWav(inputFile);
+    RequireAudio(inputFile, recording.audio.Frames());
     output << Heading(inputFile.empty() ? "Generated music" : inputFile, recording)
            << Format("%-20s %-10s %15s %13s %13s %9s\n", "algorithm", "setting", "times real time", "first block",
                      "99.9 % block", "memory");

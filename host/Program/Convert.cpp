@@ -20,9 +20,6 @@ namespace
 {
 constexpr double kTestSignalSeconds = 4.0;
 
-/// The parameter's range is wider, but the stretching algorithms go no further.
-constexpr float kLargestPitchShift = 24.0f;
-
 /// A percentage that stays on one line of a terminal, and is gone with this object.
 class CProgress
 {
@@ -77,9 +74,6 @@ void ApplyOptions(const CTimeChain& chain, const TOptions& options)
         throw std::runtime_error("resampling ties pitch to tempo: give --tempo or --pitch, not both");
     if (resampling && !(options.markerFile.empty() && options.automationFile.empty()))
         throw std::runtime_error("resampling follows neither --markers nor --automation");
-    if (options.pitch && !(std::abs(*options.pitch) <= kLargestPitchShift))
-        throw std::runtime_error(
-            Format("--pitch must be from -%g to %g, not %g", kLargestPitchShift, kLargestPitchShift, *options.pitch));
     if (options.pitch && !options.automationFile.empty())
         throw std::runtime_error("--automation gives the pitch all along: give --pitch or --automation, not both");
 

@@ -67,13 +67,19 @@ std::filesystem::path CreateDraftBeside(const std::string& name)
     throw FileError("write", name, errno);
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 /// The lines that are not blank, in the order of their times. Each has a time and, with a largest value, a value
 /// from its negative to it.
 TCurve ReadTimedLines(const std::string& name, int sampleRate, std::optional<float> largestValue)
 {
     const bool withValue = largestValue.has_value();
     TCurve points;
-    std::istringstream lines(ReadBytes(name));
+    std::string bytes = ReadBytes(name);
+    // Some editors begin a UTF-8 file with a mark of its byte order, which says nothing here.
+    if (bytes.starts_with(kByteOrderMark))
+        bytes.erase(0, kByteOrderMark.size());
+    std::istringstream lines(bytes);
     int number = 1;
     for (std::string line; std::getline(lines, line); ++number)
     {

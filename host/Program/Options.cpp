@@ -1,10 +1,18 @@
 #include "host/Program/Options.h"
 
+#include "host/Program/Format.h"
 #include "host/TimeChain.h"
+
+#include <TempoPitch/TimeParameters.h>
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <sstream>
+#include <string_view>
 #include <utility>
 
 namespace host
@@ -19,6 +27,34 @@ constexpr char kHidden[] = "";
 /// The parser would take an empty value for none at all, and leave the default.
 const CLI::Validator kGiven([](const std::string& text) { return text.empty() ? "takes a number, not ''" : ""; }, "");
 
+/// The parser would word a fraction as a value out of range.
+const CLI::Validator kWhole(
+    [](const std::string& text) {
+        int64_t value = 0;
+        const char* const end = text.data() + text.size();
+        const std::from_chars_result read = std::from_chars(text.data(), end, value);
+        return read.ec == std::errc() && read.ptr == end ? "" : "takes a whole number, not " + text;
+    },
+    "");
+
+/// The panel's picture is BMP data, which another name would misrepresent.
+const CLI::Validator kBitmapName(
+    [](const std::string& name) {
+        const std::string extension = name.size() < 4 ? "" : name.substr(name.size() - 4);
+        const bool bitmap = std::ranges::equal(extension, std::string_view(".bmp"),
+                                               [](char a, char b) { return std::tolower(a) == b; });
+        return bitmap ? "" : "saves a BMP picture, so the name must end in .bmp, not " + name;
+    },
+    "");
+
+/// Throws unless the pitch is within what the stretching algorithms reach, however it was given.
+void RequireReachablePitch(const std::string& option, float semitones)
+{
+    if (!(std::abs(semitones) <= kLargestPitchShift))
+        throw std::runtime_error(Format("%s must be from -%g to %g, not %g", option.c_str(), kLargestPitchShift,
+                                        kLargestPitchShift, semitones));
+}
+
 TSetting ParseSetting(const std::string& text)
 {
     TSetting setting{};
@@ -26,6 +62,8 @@ TSetting ParseSetting(const std::string& text)
     std::istringstream stream(text);
     if (!(stream >> setting.id >> separator >> setting.value) || separator != '=' || !stream.eof())
         throw std::runtime_error("--set takes ID=VALUE, two numbers, not " + text);
+    if (setting.id == ParameterId::Pitch)
+        RequireReachablePitch(Format("--set %d", setting.id), setting.value);
     return setting;
 }
 
@@ -56,6 +94,7 @@ void AddConvertOptions(CLI::App& app, TOptions& options)
         ->allow_extra_args(false);
     app.add_option("--block", options.blockFrames, "The length of the blocks; 512 by default")
         ->type_name("FRAMES")
+        ->check(kWhole)
         ->check(CLI::Range(1, kLongestBlockFrames).description(""));
     app.add_option("--markers", options.markerFile, "Beat markers, one time in seconds a line")->type_name("FILE");
     app.add_option("--automation", options.automationFile, "Pitch automation, \"seconds semitones\" a line, within 24")
@@ -102,6 +141,7 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     CLI::Option* editor = AddTask(app, options, Task::Editor, "--editor", "Show the editor panel")->excludes("IN");
     app.add_option("--screenshot", options.screenshotFile, "Save the panel's picture instead of waiting for the user")
         ->type_name("FILE.bmp")
+        ->check(kBitmapName)
         ->needs(editor);
     app.add_flag("--x86")->description("Use the shipped 32-bit DLL instead of the 64-bit development build");
 
@@ -115,8 +155,12 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
         return std::nullopt;
     }
 
-    // Its own message would list them from the last, as it took them.
-    if (const std::vector<std::string> surplus = app.remaining(); !surplus.empty())
+    // Its own message would list them from the last, as it took them. It also keeps the first "--", which only ends
+    // the options.
+    std::vector<std::string> surplus = app.remaining();
+    if (const auto mark = std::ranges::find(surplus, "--"); mark != surplus.end())
+        surplus.erase(mark);
+    if (!surplus.empty())
     {
         std::string names;
         for (const std::string& argument : surplus)
@@ -125,6 +169,8 @@ std::optional<TOptions> ParseOptions(const std::vector<std::string>& arguments, 
     }
     if (options.task == Task::Convert && options.outputFile.empty())
         throw std::runtime_error("give an input file and an output file; --help lists the options");
+    if (options.pitch)
+        RequireReachablePitch("--pitch", *options.pitch);
     DropNeutralRatio(options);
     return options;
 }

@@ -7,6 +7,10 @@
 
 namespace host
 {
+/// The semitones that the stretching algorithms reach either way, however the pitch is given. The parameter's own
+/// range is wider.
+inline constexpr float kLargestPitchShift = 24.0f;
+
 enum class Task
 {
     Convert,

@@ -41,15 +41,45 @@ struct TWavFormat
     uint16_t sampleBits;
 };
 
-/// The bytes of a file that has the two chunks and no samples.
-constexpr uint32_t kEmptyFileBytes = kFileHeaderBytes + 2 * kChunkHeaderBytes + sizeof(TWavFormat);
+/// Samples that are not integers take a longer chunk "fmt ", which gives the size of an extension that here is empty,
+/// and a chunk "fact" with the count of the frames, as the conventions of the format ask for them.
+constexpr uint16_t kNoExtension = 0;
+constexpr uint32_t kFactBytes = sizeof(uint32_t);
 
-/// Where the lengths are that a file's header gives.
+bool HasFact(WavEncoding encoding)
+{
+    return encoding == WavEncoding::Float;
+}
+
+uint32_t FormatBytes(WavEncoding encoding)
+{
+    return sizeof(TWavFormat) + (HasFact(encoding) ? sizeof kNoExtension : 0);
+}
+
+/// The bytes of a file that has its chunks and no samples.
+uint32_t EmptyFileBytes(WavEncoding encoding)
+{
+    return kFileHeaderBytes + 2 * kChunkHeaderBytes + FormatBytes(encoding) +
+           (HasFact(encoding) ? kChunkHeaderBytes + kFactBytes : 0);
+}
+
+/// Where the lengths are that a file's header gives. The count of the frames, where there is one, comes right before
+/// the chunk of the samples.
 constexpr int64_t kFileLengthOffset = kIdBytes;
-constexpr int64_t kDataLengthOffset = kEmptyFileBytes - sizeof(uint32_t);
+int64_t DataLengthOffset(WavEncoding encoding)
+{
+    return EmptyFileBytes(encoding) - sizeof(uint32_t);
+}
+int64_t FactFramesOffset(WavEncoding encoding)
+{
+    return EmptyFileBytes(encoding) - kChunkHeaderBytes - kFactBytes;
+}
 
 /// The most bytes of samples that a file can hold.
-constexpr int64_t kMostDataBytes = UINT32_MAX - kEmptyFileBytes - 1;
+int64_t MostDataBytes(WavEncoding encoding)
+{
+    return UINT32_MAX - EmptyFileBytes(encoding) - 1;
+}
 
 /// Samples are converted this many at a time.
 constexpr size_t kPieceSamples = 4096;
@@ -138,11 +168,19 @@ TWavFormat FormatOf(const TWavShape& shape)
 /// The header of a file that has no samples yet.
 std::string EmptyHeader(const TWavShape& shape)
 {
+    const WavEncoding encoding = shape.encoding;
     std::string header = "RIFF";
-    header += AsBytes<uint32_t>(kEmptyFileBytes - kChunkHeaderBytes);
+    header += AsBytes<uint32_t>(EmptyFileBytes(encoding) - kChunkHeaderBytes);
     header += "WAVEfmt ";
-    header += AsBytes<uint32_t>(sizeof(TWavFormat));
+    header += AsBytes<uint32_t>(FormatBytes(encoding));
     header += AsBytes(FormatOf(shape));
+    if (HasFact(encoding))
+    {
+        header += AsBytes(kNoExtension);
+        header += "fact";
+        header += AsBytes(kFactBytes);
+        header += AsBytes<uint32_t>(0);
+    }
     header += "data";
     header += AsBytes<uint32_t>(0);
     return header;
@@ -285,6 +323,10 @@ void CWavReader::ReadAt(int64_t offset, std::span<char> bytes)
     // The module asks for small pieces, and the stream would pass each one to the system, which is slow under Wine.
     if (offset < m_windowOffset || offset + std::ssize(bytes) > m_windowOffset + std::ssize(m_window))
         ReadWindow(offset, std::max<int64_t>(std::ssize(bytes), kFileBufferBytes));
+    // The header gave the length of the file that was opened, so a read that ends early with no error of the system's
+    // finds that it has become shorter since.
+    if (offset + std::ssize(bytes) > m_windowOffset + std::ssize(m_window) && errno == 0)
+        throw std::runtime_error("cannot read " + m_name + ": it has become shorter since it was opened");
     Require(offset + std::ssize(bytes) <= m_windowOffset + std::ssize(m_window));
     std::copy_n(m_window.begin() + (offset - m_windowOffset), bytes.size(), bytes.begin());
 }
@@ -314,7 +356,7 @@ CWavWriter::CWavWriter(const std::string& name, const TWavShape& shape, const st
 
 void CWavWriter::WriteFrames(std::string_view bytes)
 {
-    if (m_dataBytes + std::ssize(bytes) > kMostDataBytes)
+    if (m_dataBytes + std::ssize(bytes) > MostDataBytes(m_shape.encoding))
         throw std::runtime_error("the output would be too long for a WAV file");
     m_draft.Write(bytes);
     m_dataBytes += std::ssize(bytes);
@@ -334,12 +376,15 @@ void CWavWriter::WriteSamples(std::span<const float> samples)
 
 void CWavWriter::Finish()
 {
+    const WavEncoding encoding = m_shape.encoding;
     const auto dataBytes = static_cast<uint32_t>(m_dataBytes);
     if (dataBytes % 2 != 0)
         m_draft.Write({"", 1});
     m_draft.Overwrite(kFileLengthOffset,
-                      AsBytes<uint32_t>(kEmptyFileBytes - kChunkHeaderBytes + dataBytes + dataBytes % 2));
-    m_draft.Overwrite(kDataLengthOffset, AsBytes(dataBytes));
+                      AsBytes<uint32_t>(EmptyFileBytes(encoding) - kChunkHeaderBytes + dataBytes + dataBytes % 2));
+    if (HasFact(encoding))
+        m_draft.Overwrite(FactFramesOffset(encoding), AsBytes<uint32_t>(dataBytes / m_shape.FrameBytes()));
+    m_draft.Overwrite(DataLengthOffset(encoding), AsBytes(dataBytes));
     m_draft.Publish();
 }
 
@@ -359,8 +404,14 @@ void WriteWav(const std::string& name, const TWav& wav)
     writer.Finish();
 }
 
+void RequireAudio(const std::string& name, int64_t frames)
+{
+    if (frames == 0)
+        throw std::runtime_error(name + " holds no audio");
+}
+
 int64_t MaxWavFrames(WavEncoding encoding)
 {
-    return (UINT32_MAX - kEmptyFileBytes) / (2 * static_cast<int>(encoding));
+    return (UINT32_MAX - EmptyFileBytes(encoding)) / (2 * static_cast<int>(encoding));
 }
 } // namespace host

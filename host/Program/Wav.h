@@ -127,6 +127,9 @@ TWav ReadWav(const std::string& name);
 /// Rounds and saturates for the integer encodings. Throws, and leaves no file, when it cannot be written.
 void WriteWav(const std::string& name, const TWav& wav);
 
+/// Throws "NAME holds no audio" when a file has no frames, for what needs some to work on.
+void RequireAudio(const std::string& name, int64_t frames);
+
 /// The most stereo frames that a file can hold.
 int64_t MaxWavFrames(WavEncoding encoding);
 } // namespace host

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 /// A lock that its holder may take again. Hold it with `std::scoped_lock`.
 class CCriticalSection : public std::recursive_mutex
@@ -34,6 +36,21 @@ inline constexpr uint32_t CountOnFailure = 0x40;    ///< A caller that gives up 
 bool SpinLockAcquire(TSpinLock& lock, int tries, uint32_t flags);
 
 void SpinLockRelease(TSpinLock& lock);
+
+/// Asks `done` every millisecond until it answers true, for at most `limit` by the clock: a busy machine makes each
+/// sleep last longer than asked, and must not stretch the wait with it. Answers the last answer of `done`.
+template <typename TDone>
+bool PollUntil(TDone done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 /// Holds a spin lock for a scope, if it could be had.
 class CSpinLockGuard

@@ -65,8 +65,8 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     info.factorVaries = context.optionBits & EngineOption::Automation;
 
     const std::span block(buffer, bytes);
-    m_passedThrough = context.optionBits & EngineOption::MultiSync;
-    const int status = m_passedThrough ? PassThrough(block) : Stretch(block);
+    const bool passedThrough = std::exchange(m_passedThrough, context.optionBits & EngineOption::MultiSync);
+    const int status = m_passedThrough ? PassThrough(block) : Stretch(block, passedThrough);
     m_fade.Apply(block, HasShortSamples());
     NoteLatency();
     context.engineMode = mappedMode;
@@ -109,10 +109,14 @@ void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
     }
 }
 
-int CTempoPitchEff::Stretch(std::span<uint8_t> block)
+// A new engine starts from the input that was passed through last, and so fades in from what would have followed.
+int CTempoPitchEff::Stretch(std::span<uint8_t> block, bool passedThrough)
 {
     const uint32_t mode = m_input.context->engineMode;
+    const std::optional<TEngineTail> tail = passedThrough ? UpcomingInput(*this, HasShortSamples()) : std::nullopt;
     const int status = RunEngine(block);
+    if (tail)
+        m_fade.Start(*tail);
     if (status == AE_ERR_FAILED)
         return FallBack(mode);
 
@@ -123,15 +127,17 @@ int CTempoPitchEff::Stretch(std::span<uint8_t> block)
 int CTempoPitchEff::PassThrough(std::span<uint8_t> block)
 {
     const std::optional<TEngineTail> tail = LeaveEngine(*this);
-    if (const uint8_t* input = ReadInput(static_cast<int>(block.size())))
+    const uint8_t* input = ReadInput(static_cast<int>(block.size()));
+    if (input)
         std::copy_n(input, block.size(), block.begin());
     else
         std::ranges::fill(block, 0);
     if (tail)
         m_fade.Start(*tail);
 
+    // A block of silence for input that did not come is a failure: the input that did come stays for the next one.
     m_input.context->flags |= ContextFlag::Calculated;
-    return AE_OK;
+    return input ? AE_OK : AE_ERR_MISSING;
 }
 
 // What the input passed through would have played next is the input that follows.

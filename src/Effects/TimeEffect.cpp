@@ -158,7 +158,8 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
 
     // What the resampler rendered ahead was not heard, and the silence that stands in for failed pulls is no input.
     const CFrameRing& frames = ring->Frames();
-    const int64_t heard = std::clamp(context->engine->HeardPosition(), frames.Start(), frames.End());
+    const int64_t heard = context->engine->HeardPosition();
+    const int64_t lead = context->engine->TimeLineLead();
     const int64_t aheadFrames = ring->DeliveredFrames(heard);
     if (aheadFrames == 0)
         return std::nullopt;
@@ -197,7 +198,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     {
         tail = TEngineTail{};
     }
-    ring->Rewind(heard, end);
+    ring->Rewind(heard, end, lead);
     context->engineHandle->FreeEngine();
     return tail;
 }

@@ -1,7 +1,10 @@
 #include "Support/Windows/StretchFixture.h"
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <thread>
 
 namespace
 {
@@ -142,4 +145,112 @@ TEST_F(MultiSync, StaysAlignedAfterABlockThatIsNotWholeFrames)
                 EXPECT_NEAR(HeardFrame(samples.last(2)) - HeardFrame(samples.first(2)), output.Frames() - 1, tolerance);
             }
         }
+}
+
+// A host that counts what it delivered finds the same count in the chain, in the container and in its member, whether
+// the member stretches or passes its input through, and however many fills failed on the way.
+TEST_F(MultiSync, EveryEffectCountsAsTakenOnlyWhatTheSourceDelivered)
+{
+    constexpr int kFailingEvery = 20;
+    for (const float multiSync : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "multi-sync " << multiSync);
+        const host::CTimeChain chain = MakeObject();
+        chain.Set(ParameterId::MultiSync, multiSync);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source);
+        std::vector<uint8_t> block(kBlockFrames * Layout::FrameBytes(Layout::FloatStereo));
+        for (int count = 0; count < 100; ++count)
+        {
+            source.failing = count % kFailingEvery == kFailingEvery / 2;
+            playback.Calculate(block);
+        }
+
+        const int64_t delivered = source.position * Layout::FrameBytes(Layout::FloatStereo);
+        for (IAudioEffect* effect : {&chain.Chain(), &chain.Container(), &chain.Active()})
+            EXPECT_EQ(effect->GetPlayPosition(PlayPosition::BytesTaken), delivered) << effect->GetEffectName();
+    }
+}
+
+// The host's fill fails once. The block that it left without input is silence and says so, and the next one goes on
+// with the input that it would have played.
+TEST_F(MultiSync, ABlockWithoutInputIsASilentFailureAndSkipsNothing)
+{
+    for (const int frames : {64, 512})
+    {
+        SCOPED_TRACE(testing::Message() << "blocks of " << frames);
+        const host::CTimeChain chain = MakeObject();
+        chain.Set(ParameterId::MultiSync, 1);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {.blockFrames = frames});
+        playback.Render(3 * kRate, frames); // Past what the engine had read ahead.
+        const double before = HeardFrames(playback, 0.01, frames).back();
+
+        bool failed = false;
+        source.beforePull = [&] { source.failing = !std::exchange(failed, true); };
+        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(Layout::FloatStereo), 0x55);
+        EXPECT_LT(playback.Calculate(block), 0);
+        EXPECT_TRUE(std::ranges::all_of(block, [](uint8_t byte) { return byte == 0; }));
+
+        source.beforePull = nullptr;
+        source.failing = false;
+        EXPECT_NEAR(HeardFrames(playback, 0.01, frames).front() - before, frames, 2);
+    }
+}
+
+// A host asks from another thread how much input each effect holds, while the audio thread plays blocks of odd lengths
+// and switches multi-sync on and off. Every answer is one that the effect's data buffers held at some moment.
+TEST_F(MultiSync, AnswersAnotherThreadWithWhatItHoldsWhilePlaying)
+{
+    constexpr int kToggleBlocks = 10;
+    const host::CTimeChain chain = MakeObject();
+    const std::array<IAudioEffect*, 3> effects = {&chain.Chain(), &chain.Container(), &chain.Active()};
+    host::CSource source = ClockSource();
+    host::CPlayback playback(chain.Chain(), source, {.blockFrames = 0});
+
+    // What each effect held between blocks and changes: the moments that another thread may learn of.
+    std::array<int, 3> largestHeld{};
+    const auto noteHeld = [&] {
+        for (size_t index = 0; index < effects.size(); ++index)
+            largestHeld[index] = std::max(largestHeld[index], effects[index]->GetBufferedBytes(0));
+    };
+
+    std::array<std::atomic<int>, 3> lowest{};
+    std::array<std::atomic<int>, 3> highest{};
+    std::atomic<int> answers = 0;
+    std::vector<uint8_t> block;
+    {
+        const std::jthread asker([&](const std::stop_token& stop) {
+            while (!stop.stop_requested())
+            {
+                for (size_t index = 0; index < effects.size(); ++index)
+                {
+                    const int held = effects[index]->GetBufferedBytes(0);
+                    lowest[index] = std::min(lowest[index].load(), held);
+                    highest[index] = std::max(highest[index].load(), held);
+                }
+                ++answers;
+            }
+        });
+        for (int count = 0; count < 1000; ++count)
+        {
+            if (count % kToggleBlocks == 0)
+            {
+                chain.Set(ParameterId::MultiSync, count / kToggleBlocks % 2 == 1 ? 1.0f : 0.0f);
+                noteHeld();
+            }
+            const int frames = 333 + count * 97 % 583;
+            block.resize(static_cast<size_t>(frames) * Layout::FrameBytes(Layout::FloatStereo));
+            playback.Calculate(block);
+            noteHeld();
+        }
+    }
+
+    EXPECT_GT(answers, 100);
+    for (size_t index = 0; index < effects.size(); ++index)
+    {
+        SCOPED_TRACE(effects[index]->GetEffectName());
+        EXPECT_GE(lowest[index], 0);
+        EXPECT_LE(highest[index], largestHeld[index]);
+    }
 }

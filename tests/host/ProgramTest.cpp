@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -92,6 +93,34 @@ TEST_F(Program, WritesStereoOfTheStretchedLengthInTheInputsEncoding)
         EXPECT_EQ(result.audio.samples[2 * 999], 2000 / kShortScale);
         EXPECT_EQ(result.audio.samples[2 * 999 + 1], 2000 / kShortScale);
     }
+}
+
+TEST_F(Program, WritesFloatWithItsLongerFormatAndACountOfTheFrames)
+{
+    WriteWav(in, {{{0.5f, -0.25f, 1.0f}, 1, 8000}, WavEncoding::Float});
+    const std::string file = ReadWholeFile(in);
+    const auto word = [&file](size_t offset) {
+        uint32_t value = 0;
+        std::memcpy(&value, file.data() + offset, sizeof value);
+        return value;
+    };
+
+    // The format's 16 bytes, the size of an empty extension, then the frames, then the samples.
+    ASSERT_EQ(file.size(), 58u + 12);
+    EXPECT_EQ(file.substr(0, 4), "RIFF");
+    EXPECT_EQ(word(4), file.size() - 8);
+    EXPECT_EQ(file.substr(12, 8), "fmt \x12\0\0\0"s);
+    EXPECT_EQ(file.substr(36, 2), "\0\0"s);
+    EXPECT_EQ(file.substr(38, 8), "fact\4\0\0\0"s);
+    EXPECT_EQ(word(46), 3u);
+    EXPECT_EQ(file.substr(50, 4), "data");
+    EXPECT_EQ(word(54), 12u);
+    EXPECT_EQ(ReadWav(in).audio.samples, (std::vector{0.5f, -0.25f, 1.0f}));
+
+    // Integer samples keep the short header that every reader knows.
+    WriteWav(in, {{{0.5f, -0.25f, 1.0f}, 1, 8000}, WavEncoding::Pcm16});
+    EXPECT_EQ(ReadWholeFile(in).substr(12, 8), "fmt \x10\0\0\0"s);
+    EXPECT_EQ(ReadWholeFile(in).size(), 44u + 6);
 }
 
 TEST_F(Program, PassesLongFilesThroughUnchanged)
@@ -228,6 +257,36 @@ TEST_F(Program, BenchesEveryAlgorithmInOnePassOverTheRecording)
     EXPECT_EQ(rows, 3 * std::size(kAlgorithms));
 }
 
+TEST_F(Program, RefusesToMeasureAFileWithoutAudio)
+{
+    WriteWav(in, {{{}, 2, 44100}, WavEncoding::Pcm16});
+    for (const char* task : {"--bench", "--analyse"})
+    {
+        SCOPED_TRACE(task);
+        EXPECT_EQ(RunProgram({task, in}, output, errors), 1);
+        EXPECT_EQ(errors.str(), "run: " + in + " holds no audio\n");
+        errors.str("");
+    }
+}
+
+TEST_F(Program, SaysWhenTheInputBecomesShorterWhileItIsRead)
+{
+    // Longer than the piece of the file that opening it reads.
+    WriteWav(in, {MakeMusic(10.0), WavEncoding::Pcm16});
+    CWavReader reader(in);
+    std::filesystem::resize_file(in, 1000);
+    std::vector<char> frames(4 * 1024);
+    try
+    {
+        reader.ReadFrames(reader.Frames() - 1024, frames);
+        ADD_FAILURE() << "read what is no longer there";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ(error.what(), "cannot read " + in + ": it has become shorter since it was opened");
+    }
+}
+
 TEST_F(Program, RefusesBadFilesInOneLine)
 {
     ExpectRefusal({}, "cannot read " + in + ": No such file or directory");
@@ -271,8 +330,12 @@ TEST_F(Program, RefusesBadOptionsInOneLine)
     ExpectRefusal({"--tempo", "nan"}, "from 0.1 to 10");
     ExpectRefusal({"--tempo", "fast"}, "--tempo");
     ExpectRefusal({"--tempo", ""}, "--tempo: takes a number, not ''");
-    ExpectRefusal({"--pitch", "-25"}, "from -24 to 24, not -25");
+    ExpectRefusal({"--pitch", "-25"}, "--pitch must be from -24 to 24, not -25");
+    ExpectRefusal({"--set", "1=30"}, "--set 1 must be from -24 to 24, not 30");
+    ExpectRefusal({"--set", "1=-30"}, "--set 1 must be from -24 to 24, not -30");
     ExpectRefusal({"--block", "0"}, "--block");
+    ExpectRefusal({"--block", "1.5"}, "--block: takes a whole number, not 1.5");
+    ExpectRefusal({"--block", "-5"}, "--block: Value -5 not in range");
     ExpectRefusal({"--algorithm", "best"}, "no algorithm best");
     ExpectRefusal({"--set", "16"}, "ID=VALUE");
     ExpectRefusal({"--set", "16=1", "--set", "77=1"}, "no parameter 77");
@@ -281,6 +344,20 @@ TEST_F(Program, RefusesBadOptionsInOneLine)
     ExpectRefusal({"--pitch", "1", "--automation", folder.Write("pitch.txt", "0 1\n")}, "not both");
     ExpectRefusal({"--loud"}, "--loud");
     ExpectRefusal({"-t", "0.8", "more"}, "not expected: -t 0.8 more");
+    ExpectRefusal({"--", "more"}, "not expected: more");
+    ExpectRefusal({"--editor", "--screenshot", folder.Path("panel.png")}, "must end in .bmp, not ");
+}
+
+TEST_F(Program, TakesNamesThatBeginWithADashAfterTheEndOfTheOptions)
+{
+    WriteWav(in, {MakeMusic(0.5)});
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(PathOf(folder.Path()));
+    const int status = RunProgram({"--tempo", "2", "--", "in.wav", "-dash.wav"}, output, errors);
+    const bool written = std::filesystem::exists("-dash.wav");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(status, 0) << errors.str();
+    EXPECT_TRUE(written);
 }
 
 TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
@@ -290,8 +367,11 @@ TEST_F(Program, PutsMarkersAndAutomationInOrderOfTime)
     EXPECT_EQ(markers[0].frame, 2000);
     EXPECT_EQ(markers[1].frame, 12000);
 
-    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", "2 -3.5\n0 1"), 8000, 24.0f);
+    // Some editors begin the file with a mark of its byte order.
+    const std::string byteOrderMark = "\xEF\xBB\xBF";
+    const TCurve curve = ReadAutomation(folder.Write("pitch.txt", byteOrderMark + "2 -3.5\n0 1"), 8000, 24.0f);
     ASSERT_EQ(curve.size(), 2u);
     EXPECT_EQ(curve[1].frame, 16000);
     EXPECT_EQ(curve[1].value, -3.5f);
+    EXPECT_EQ(ReadMarkers(folder.Write("beats.txt", byteOrderMark + "1\n"), 8000).front().frame, 8000);
 }

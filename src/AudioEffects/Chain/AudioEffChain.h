@@ -155,6 +155,7 @@ public:
 protected:
     int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
     int DoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels) override;
+    void OnBeforeBlock() override;
     void CompleteRiffHeader(TRiffEffectHeader& header) override;
     bool WriteMemberRecords(HMMIO file, bool pending, uint32_t versionStamp) override;
     void ReadMemberRecord(HMMIO file, const MMCKINFO& record, const TAudioFormat* format, int depth) override;
@@ -247,7 +248,8 @@ private:
     int Admit(IAudioEffect& effect);
     int StartMember(IAudioEffect& effect, TPlace place, int* index);
     void ConnectMember(IAudioEffect& effect, TPlace place);
-    int Place(CEffectRef effect, TPlace place);
+    /// Links the effect in, and takes over the reference unless it answers a failure.
+    int Place(CEffectRef& effect, TPlace place);
     bool Accepts(IAudioEffect& neighbour, EffectType newcomer);
 
     void Park(IAudioEffect& member);
@@ -274,10 +276,13 @@ private:
     bool FeedsMembers(bool assumeSource = false) const;
     int StartMemberStreams(uint32_t flags);
 
-    /// Winds down what an edit during the last block could not, for the members that were there at the edit.
+    /// Winds down what an edit during the last block could not, as the edit would have between blocks: the chain
+    /// itself, and the members that were there at the edit.
     void ApplyPendingWindDown();
     /// Keeps a member that comes while a wind-down is queued out of it.
     void SpareFromWindDown(IAudioEffect& newcomer);
+    /// Takes an effect that was spared and then not placed off that list, since another may come at its address.
+    void ForgetSpared(const IAudioEffect* effect);
     void MeasureTempo(TCalcInfo& info);
     int CalcMember(IAudioEffect& member, uint8_t* buffer, int bytes, CAEChannelSet* channels);
     void ForceBypass(IAudioEffect& effect);

@@ -11,9 +11,6 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     if (const int status = CheckCalcArguments(buffer, bytes, channels); status < 0)
         return status;
 
-    if (m_pendingWindDown)
-        ApplyPendingWindDown();
-
     // The tempo only decides what becomes of the data buffers, and a chain that pulls from its source goes past them.
     if (!IsFormatClass(FormatFlag::Pull) || !m_input.bypassesDataBuffers)
         MeasureTempo(info);
@@ -35,6 +32,14 @@ int CAudioEffChain::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
                             : ConvertLayoutInPlace(buffer, bytes, delivered, wanted);
 }
 
+// Before the start work is caught up, so that the block starts the chain again, as it does after an edit between
+// blocks.
+void CAudioEffChain::OnBeforeBlock()
+{
+    if (m_pendingWindDown)
+        ApplyPendingWindDown();
+}
+
 void CAudioEffChain::ApplyPendingWindDown()
 {
     std::vector<IAudioEffect*> spared;
@@ -47,16 +52,15 @@ void CAudioEffChain::ApplyPendingWindDown()
     std::vector<IAudioEffect*> concerned = ListMembers();
     std::erase_if(concerned, [&](IAudioEffect* member) { return std::ranges::find(spared, member) != spared.end(); });
 
+    StopOwnLocalPlay();
     for (IAudioEffect* member : concerned)
         member->OnLocalPlayStop();
     if (!(windDown & GlobalWindDown) || !HasState(StateFlag::GlobalStartDone))
         return;
 
-    // The chain's own global stop, for the concerned members only; the next block starts them again.
-    DoGlobalPlayStop();
+    StopOwnGlobalPlay();
     for (IAudioEffect* member : concerned)
         member->OnGlobalPlayStop();
-    ClearStateFlags(StateFlag::GlobalStartDone);
 }
 
 void CAudioEffChain::SpareFromWindDown(IAudioEffect& newcomer)
@@ -64,6 +68,12 @@ void CAudioEffChain::SpareFromWindDown(IAudioEffect& newcomer)
     const std::scoped_lock lock(m_windDownLock);
     if (m_pendingWindDown)
         m_sparedFromWindDown.push_back(&newcomer);
+}
+
+void CAudioEffChain::ForgetSpared(const IAudioEffect* effect)
+{
+    const std::scoped_lock lock(m_windDownLock);
+    std::erase(m_sparedFromWindDown, effect);
 }
 
 int CAudioEffChain::DoCalc(uint8_t* buffer, int bytes, CAEChannelSet* channels)

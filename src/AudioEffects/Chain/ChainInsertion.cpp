@@ -12,6 +12,29 @@ void SetLayoutIfUnset(IAudioEffect& effect, Property key, TSampleLayout layout)
     if (ReadProperty(effect, key) == Layout::Unset)
         effect.SetProperty(key, layout);
 }
+
+/// The play states that an insertion may start.
+struct TPlaying
+{
+    bool global;
+    bool local;
+
+    static TPlaying Of(IAudioEffect& effect)
+    {
+        return {effect.CheckStateFlag(StateFlag::GlobalPlaying), effect.CheckStateFlag(StateFlag::LocalPlaying)};
+    }
+};
+
+/// An effect that the chain started and then could not take is told that play stopped before it is let go, so that it
+/// keeps no link to the chain and frees what play holds.
+void StopWhatWasStarted(IAudioEffect& effect, TPlaying before)
+{
+    const TPlaying now = TPlaying::Of(effect);
+    if (now.local && !before.local)
+        effect.LocalPlayStop();
+    if (now.global && !before.global)
+        effect.GlobalPlayStop();
+}
 } // namespace
 
 int CAudioEffChain::AddEffect(IAudioEffect* effect)
@@ -40,6 +63,7 @@ int CAudioEffChain::InsertEffect(IAudioEffect* effect, IAudioEffect* neighbour, 
     const CEdit edit(*this, LockOperation::InsertMember, HostTestThreadSlotC(HostGetThreadSlot()));
     edit.WindDown();
     int status = Admit(*effect);
+    const TPlaying before = TPlaying::Of(*effect);
     if (status >= 0 && type != EffectType::Virtual)
         status = StartMember(*effect, place, index);
     if (validate && type != EffectType::Wrapper)
@@ -47,8 +71,14 @@ int CAudioEffChain::InsertEffect(IAudioEffect* effect, IAudioEffect* neighbour, 
     // Spared before it is placed, since a block may begin beside an edit that could not wait for the last one.
     if (status >= 0)
         SpareFromWindDown(*effect);
-    if (const int placed = status >= 0 ? Place(std::move(newcomer), place) : status; placed < 0)
+    if (const int placed = status >= 0 ? Place(newcomer, place) : status; placed < 0)
+    {
+        // A chain inside that took the effect and refused it has let it go already.
+        ForgetSpared(effect);
+        if (newcomer)
+            StopWhatWasStarted(*newcomer, before);
         status = placed;
+    }
 
     SetStateFlags(StateFlag::Changed);
     return status;
@@ -117,7 +147,7 @@ void CAudioEffChain::ConnectMember(IAudioEffect& effect, TPlace place)
         effect.ConnectSource(this);
 }
 
-int CAudioEffChain::Place(CEffectRef effect, TPlace place)
+int CAudioEffChain::Place(CEffectRef& effect, TPlace place)
 {
     const EffectType type = effect->GetEffectType();
     const auto decides = [&](IAudioEffect* member) {

@@ -1,11 +1,9 @@
 #include "AudioEffects/Chain/AudioEffChain.h"
 #include "Base/EffectIds.h"
 
-#include <windows.h>
-
 namespace
 {
-constexpr int kIdleWaitRounds = 999;
+constexpr std::chrono::milliseconds kIdleWait(999);
 
 bool IsTimeEffectOrConverter(TEffectID id)
 {
@@ -17,9 +15,7 @@ bool WaitUntilIdle(IAudioEffect& effect)
     if (!effect.CheckStateFlag(StateFlag::LocalPlaying))
         return true;
 
-    for (int round = 0; round < kIdleWaitRounds && effect.GetBusyCount() > 0; ++round)
-        Sleep(1);
-    return effect.GetBusyCount() <= 0;
+    return PollUntil([&effect] { return effect.GetBusyCount() <= 0; }, kIdleWait);
 }
 
 /// Another module's effect may free itself at its last release whether it is parked or not, so the chain keeps a

@@ -221,10 +221,8 @@ void CAudioEffect::EndEffectIteration()
 // the clock, since a busy machine makes each sleep last much longer than asked.
 CAudioEffect::CStreamClaim CAudioEffect::ClaimStream(int milliseconds)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     CStreamClaim claim(m_streamLock, std::defer_lock);
-    while (!claim.try_lock() && std::chrono::steady_clock::now() < deadline)
-        Sleep(1);
+    PollUntil([&claim] { return claim.try_lock(); }, std::chrono::milliseconds(milliseconds));
 
     // The lock nests, so it is also granted from inside this thread's own calculation.
     if (claim && m_calculating)
@@ -243,17 +241,20 @@ CAudioEffect::CStreamClaim CAudioEffect::EnterStream()
     return claim;
 }
 
+// The answer counts the milliseconds that were left of the wait: 0 when the calculation still runs.
 int CAudioEffect::WaitWhileCalculating()
 {
     constexpr int kSettleMilliseconds = 50;
-    int rounds = 1000;
+    constexpr std::chrono::milliseconds kLongestWait(1000);
     if (!HostMayLock(-1))
-        return rounds;
+        return static_cast<int>(kLongestWait.count());
 
     Sleep(kSettleMilliseconds);
-    for (; rounds > 0 && (CheckState(EffectState::Calc) || CheckState(EffectState::CalcAsynch)); --rounds)
-        Sleep(1);
-    return rounds;
+    const auto start = std::chrono::steady_clock::now();
+    const bool idle = PollUntil(
+        [this] { return !CheckState(EffectState::Calc) && !CheckState(EffectState::CalcAsynch); }, kLongestWait);
+    const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return idle ? static_cast<int>(std::max(kLongestWait - waited, std::chrono::milliseconds(1)).count()) : 0;
 }
 
 int CAudioEffect::HostGetThreadSlot() const

@@ -502,6 +502,9 @@ protected:
     virtual int DoGlobalPlayStop() { return AE_OK; }
     virtual int DoLocalPlayStart() { return AE_OK; }
     virtual int DoLocalPlayStop() { return AE_OK; }
+    /// The effect's own part of `OnGlobalPlayStop` and `OnLocalPlayStop`, which leaves its members alone.
+    int StopOwnGlobalPlay();
+    int StopOwnLocalPlay();
     virtual int DoSetPosition(int64_t /*position*/) { return AE_NOT_HANDLED; }
     /// Make and free the engine, while blocks pass dry.
     virtual int OnPrepare() { return AE_NOT_HANDLED; }
@@ -518,7 +521,8 @@ protected:
     virtual int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels);
     /// Processes a block of input in place.
     virtual int DoCalc(uint8_t* /*buffer*/, int /*bytes*/, CAEChannelSet* /*channels*/) { return AE_OK; }
-    /// The last chance to change the output layout before a block is calculated in it.
+    /// As a block begins, before the work of a start is caught up: the last chance to change the output layout before
+    /// the block is calculated in it, and the first to carry out what was left for the block to do.
     virtual void OnBeforeBlock() {}
     /// How the host is to drive the effect; 1 and 2 make it a compound.
     virtual int GetHostMode(const THostSetup* /*setup*/) { return AE_ERR_FAILED; }

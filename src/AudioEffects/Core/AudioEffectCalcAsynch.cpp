@@ -5,6 +5,28 @@
 #include "AudioEffects/Core/SampleLayout.h"
 #include "AudioEffects/Core/ScopedValue.h"
 
+namespace
+{
+/// Other threads learn what the data buffers hold once a block has left them, not while it works on them.
+class CDeferredOwnBytes
+{
+public:
+    explicit CDeferredOwnBytes(CDataBufferList& dataBuffers) : m_dataBuffers(dataBuffers) { Defer(true); }
+    CDeferredOwnBytes(const CDeferredOwnBytes&) = delete;
+    CDeferredOwnBytes& operator=(const CDeferredOwnBytes&) = delete;
+    ~CDeferredOwnBytes() { Defer(false); }
+
+private:
+    void Defer(bool deferred)
+    {
+        for (CAEDataBuffer& dataBuffer : m_dataBuffers)
+            dataBuffer.DeferOwnBytes(deferred);
+    }
+
+    CDataBufferList& m_dataBuffers;
+};
+} // namespace
+
 int CAudioEffect::CalcAsynch(uint8_t* buffer, int bytes, const TFillSource* source, CAEChannelSet* channels)
 {
     const TBlock given{buffer, channels ? channels->bytesPerChannel : bytes, channels};
@@ -66,6 +88,7 @@ int CAudioEffect::CalcClaimed(const TBlock& block)
 
     if (bypassForNow)
         SetBypassed(true);
+    const CDeferredOwnBytes deferred(m_dataBuffers);
     const int status = CalcOrPass(block, process);
     if (bypassForNow)
         SetBypassed(false);
@@ -193,9 +216,9 @@ int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
     }
 
     const CBlockTail rest({block.buffer, inputBytes, block.channels}, copied);
+    // What was read ahead was taken in when it came, and the fill counts what the source delivers now.
     const int status = FetchInput(rest.block);
     m_positions.bytesConsumed += inputBytes;
-    m_positions.bytesTaken = m_positions.bytesConsumed + held - copied;
     return status;
 }
 

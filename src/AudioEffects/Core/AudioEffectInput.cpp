@@ -51,13 +51,16 @@ int CAudioEffect::FillInputAsync(uint8_t* buffer, int bytes)
     context.inputLayout = m_layouts.input;
     context.floatSamples = Layout::IsFloat(m_layouts.input);
     context.shortSamples = !context.floatSamples;
-    m_positions.bytesTaken += bytes;
     if (context.fillBytes <= 0)
         return AE_ERR_MISSING;
 
+    // Only what the source delivered is taken in: a failed fill is asked for again, and must not count twice.
     const int status = CallSource(context);
     if (status >= 0)
+    {
         m_positions.bytesFetched += bytes;
+        m_positions.bytesTaken += bytes;
+    }
     if (status < 0 || m_layouts.input == m_layouts.output)
         return status;
     return ConvertLayoutInPlace(buffer, bytes, m_layouts.input, m_layouts.output);

@@ -163,10 +163,9 @@ int CAudioEffect::GetBufferedBytes(int index)
 {
     if (index < 0 || index >= m_dataBuffers.Count())
         return 0;
-    // Input handed back by another path plays with the output; the effect delays nothing by it.
-    const CAEDataBuffer& dataBuffer = m_dataBuffers[index];
-    const int held = dataBuffer.GetReadable() - dataBuffer.GetReturnedBytes();
-    return ConvertByteCount(held, m_layouts.input, m_layouts.output);
+    // Input handed back by another path plays with the output; the effect delays nothing by it. The audio thread may
+    // be changing the buffer meanwhile, so the count is the one that it left after its last change.
+    return ConvertByteCount(m_dataBuffers[index].GetOwnBytes(), m_layouts.input, m_layouts.output);
 }
 
 int CAudioEffect::GetLatencyFrames()

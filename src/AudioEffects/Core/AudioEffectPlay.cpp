@@ -107,8 +107,17 @@ int CAudioEffect::OnGlobalPlayStop()
     if (!HasState(StateFlag::GlobalStartDone))
         return AE_OK;
 
-    const int status = DoGlobalPlayStop();
+    const int status = StopOwnGlobalPlay();
     ForEachMember(*this, [](IAudioEffect& member) { member.OnGlobalPlayStop(); });
+    return status;
+}
+
+int CAudioEffect::StopOwnGlobalPlay()
+{
+    if (!HasState(StateFlag::GlobalStartDone))
+        return AE_OK;
+
+    const int status = DoGlobalPlayStop();
     ClearStateFlags(StateFlag::GlobalStartDone);
     return status;
 }
@@ -224,9 +233,18 @@ int CAudioEffect::OnLocalPlayStop()
     if (!HasState(StateFlag::LocalStartDone))
         return AE_OK;
 
+    const int status = StopOwnLocalPlay();
+    ForEachMember(*this, [](IAudioEffect& member) { member.OnLocalPlayStop(); });
+    return status;
+}
+
+int CAudioEffect::StopOwnLocalPlay()
+{
+    if (!HasState(StateFlag::LocalStartDone))
+        return AE_OK;
+
     const int status = DoLocalPlayStop();
     RewindDataBuffers();
-    ForEachMember(*this, [](IAudioEffect& member) { member.OnLocalPlayStop(); });
     ClearStateFlags(StateFlag::LocalStartDone | StateFlag::RestartPending | StateFlag::ReconfigureRequested);
     return status;
 }

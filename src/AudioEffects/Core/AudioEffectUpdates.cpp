@@ -2,13 +2,11 @@
 
 #include "AudioEffects/Core/AudioEffect.h"
 
-#include <windows.h>
-
 #include <bit>
 
 namespace
 {
-constexpr int kExclusiveWaitMilliseconds = 999;
+constexpr std::chrono::milliseconds kExclusiveWait(999);
 } // namespace
 
 int CAudioEffect::AddPendingChanges(uint32_t maskA, uint32_t maskB)
@@ -48,12 +46,8 @@ int CAudioEffect::EnterExclusive(uint32_t& options)
         return AE_ERR_EXCLUSIVE_TIMEOUT;
 
     // A block that begins from here on sees the busy count, and then the flag, and passes dry.
-    bool alone = ++m_updates.busyCount == 1;
-    for (int waited = 0; !alone && waited < kExclusiveWaitMilliseconds; ++waited)
-    {
-        Sleep(1);
-        alone = m_updates.busyCount == 1;
-    }
+    ++m_updates.busyCount;
+    const bool alone = PollUntil([this] { return m_updates.busyCount == 1; }, kExclusiveWait);
 
     if (alone)
     {

@@ -57,6 +57,7 @@ void CAEDataBuffer::Attach(CBuffer<uint8_t> block)
     m_history = m_returned = 0;
     m_lent = {};
     m_underrun = false;
+    PublishOwnBytes();
 }
 
 void CAEDataBuffer::Release()
@@ -65,6 +66,7 @@ void CAEDataBuffer::Release()
     SetLinear(0, 0);
     m_history = m_returned = 0;
     m_lent = {};
+    PublishOwnBytes();
 }
 
 void CAEDataBuffer::Free()
@@ -124,6 +126,7 @@ int CAEDataBuffer::EndWrite(const uint8_t* position, int bytes)
     m_written += committed;
     if (TestFlags(DataBufferFlag::Tracking))
         m_position = Saturate(int64_t{std::max(m_position, 0)} + committed);
+    PublishOwnBytes();
     return committed;
 }
 
@@ -158,6 +161,7 @@ uint8_t* CAEDataBuffer::Compact(int bytes)
 
     m_lent = {m_block.data() + ReadOffset(), static_cast<size_t>(bytes)};
     m_history += bytes;
+    PublishOwnBytes();
     return m_lent.data();
 }
 
@@ -175,6 +179,7 @@ int CAEDataBuffer::ConsumeExternal(const uint8_t* position, int bytes)
     const int stillLent = static_cast<int>(position - m_lent.data());
     m_history = std::max(m_history - (GetExternalSize() - stillLent), 0);
     m_lent = m_lent.first(stillLent);
+    PublishOwnBytes();
     return AE_OK;
 }
 
@@ -182,7 +187,9 @@ int CAEDataBuffer::DropUnread()
 {
     m_lent = {};
     m_underrun = false;
-    return std::exchange(m_history, 0);
+    const int history = std::exchange(m_history, 0);
+    PublishOwnBytes();
+    return history;
 }
 
 uint8_t* CAEDataBuffer::BeginUnread(int bytes)
@@ -206,6 +213,7 @@ uint8_t* CAEDataBuffer::BeginUnread(int bytes)
     if (m_markers)
         for (TAEMarker& marker : *m_markers)
             marker.position += bytes;
+    PublishOwnBytes();
     return block;
 }
 
@@ -228,6 +236,7 @@ int CAEDataBuffer::ConsumeRead(int bytes, const TConsumeScale& scale)
     DropMarkersBefore(m_windowEnd);
     if (Kept() == 0)
         RestartTotals();
+    PublishOwnBytes();
     return count;
 }
 
@@ -318,6 +327,20 @@ int CAEDataBuffer::ScaleCount(int bytes, const TConsumeScale& scale)
     const int whole = static_cast<int>(exact) / unit * unit;
     m_scaleCarry = exact - whole;
     return whole;
+}
+
+void CAEDataBuffer::DeferOwnBytes(bool deferred)
+{
+    m_ownBytesDeferred = deferred;
+    PublishOwnBytes();
+}
+
+void CAEDataBuffer::PublishOwnBytes()
+{
+    if (m_ownBytesDeferred)
+        return;
+    const int readable = GetReadable();
+    m_ownBytes.Store(readable - std::min(m_returned, readable));
 }
 
 void CAEDataBuffer::DropOldest(int bytes)

@@ -4,6 +4,7 @@
 
 #include <TempoPitch/Marker.h>
 
+#include <atomic>
 #include <optional>
 #include <span>
 #include <vector>
@@ -22,6 +23,25 @@ struct TConsumeScale
     int unit = 1;        ///< Bytes of one frame.
 };
 
+/// A count that one thread changes and any thread may read. A copy takes the value.
+class CSharedCount
+{
+public:
+    CSharedCount() = default;
+    CSharedCount(const CSharedCount& other) : m_value(other.Load()) {}
+    CSharedCount& operator=(const CSharedCount& other)
+    {
+        Store(other.Load());
+        return *this;
+    }
+
+    int Load() const { return m_value.load(std::memory_order_relaxed); }
+    void Store(int value) { m_value.store(value, std::memory_order_relaxed); }
+
+private:
+    std::atomic<int> m_value = 0;
+};
+
 enum class MarkerPositions
 {
     Absolute,
@@ -31,7 +51,8 @@ enum class MarkerPositions
 /// One channel of an effect's input: a byte queue that hands out contiguous blocks, with the markers of its stream.
 ///
 /// Bytes that were handed out stay as history, which can be made readable again, until `ConsumeRead` drops them.
-/// The kept bytes lie in one region of the block or, once the writer has wrapped, in two. It takes no lock.
+/// The kept bytes lie in one region of the block or, once the writer has wrapped, in two. It takes no lock: one thread
+/// at a time works on it, and only `GetOwnBytes` may be asked from another.
 class CAEDataBuffer
 {
 public:
@@ -57,9 +78,12 @@ public:
     int GetCapacityHint() const { return m_capacityHint; }
     void SetCapacityHint(int bytes) { m_capacityHint = bytes; }
     int GetReadable() const { return Kept() - m_history; }
-    /// The readable bytes that came back through `BeginUnread` and are carried on: read ahead by someone else, they
-    /// delay nothing of this buffer's own.
-    int GetReturnedBytes() const { return std::min(m_returned, GetReadable()); }
+    /// The readable bytes less those that came back through `BeginUnread` and are carried on, which were read ahead by
+    /// someone else and delay nothing of this buffer's own. As they stood when the last change was complete, or when
+    /// the last block ended, so that another thread learns a count that held at one moment.
+    int GetOwnBytes() const { return m_ownBytes.Load(); }
+    /// While a block works on the buffer, `GetOwnBytes` keeps what it was before; the block's end brings it up to date.
+    void DeferOwnBytes(bool deferred);
     int GetHistoryBytes() const { return m_history; }
     /// The tag of the last `Write`.
     uint32_t GetTag() const { return m_tag; }
@@ -129,6 +153,8 @@ private:
     void DropOldest(int bytes);
     void DropMarkersBefore(int64_t position);
     void RestartTotals();
+    /// Ends every change that moves the readable or the returned bytes.
+    void PublishOwnBytes();
 
     CBuffer<uint8_t> m_block;
     int m_capacityHint = 0;
@@ -140,6 +166,8 @@ private:
     bool m_wrapped = false;
     int m_history = 0;  ///< How many of the kept bytes, oldest first, were handed out.
     int m_returned = 0; ///< The backlog that `BeginUnread` took in. A reader keeps it by reading as much as it adds.
+    CSharedCount m_ownBytes;
+    bool m_ownBytesDeferred = false;
     std::span<uint8_t> m_lent;
 
     int64_t m_written = 0; ///< The stream position of the next byte written.

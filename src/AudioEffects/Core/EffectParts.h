@@ -71,7 +71,7 @@ struct TLayouts
 struct TPlayPositions
 {
     int64_t bytesFetched = 0; ///< What the source has delivered, in the layout of the data buffers.
-    int64_t bytesTaken = 0;
+    int64_t bytesTaken = 0;   ///< Input that came in, pulled or pushed; a fill that failed brought none.
     int64_t bytesConsumed = 0;
     int64_t startFrame = -1;
     int blockInputBytes = 0; ///< The input length of the block that is being calculated.

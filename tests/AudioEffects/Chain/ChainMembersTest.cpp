@@ -47,6 +47,14 @@ private:
     bool m_careless;
     bool* m_deleted;
 };
+
+/// An effect that wraps others, as a rack does. Only a compound chain takes one beside a member.
+class CWrapper : public CAudioEffect
+{
+public:
+    explicit CWrapper(IAudioEffectHost& host) : CAudioEffect(0, EffectFlag::CalcAsynch, nullptr) { SetHost(&host); }
+    EffectType AE_CALL GetEffectType() override { return EffectType::Wrapper; }
+};
 } // namespace
 
 TEST_F(ChainMembers, GoBesideTheirNeighbourOrToAnEnd)
@@ -72,6 +80,26 @@ TEST_F(ChainMembers, ARefusedEffectIsReleased)
     EXPECT_EQ(chain->AddEffect(effect->Duplicate(0)), AE_ERR_FAILED);
     EXPECT_EQ(effect->GetRefCount(), 1);
     EXPECT_EQ(chain->GetEffectCount(), 0);
+}
+
+// A playing chain starts a newcomer before it places it. One that it then refuses must not go on playing, linked to the
+// chain as its source.
+TEST_F(ChainMembers, ARefusedEffectThatThePlayingChainStartedIsStoppedFirst)
+{
+    IAudioEffect* neighbour = Add(Resample);
+    host::CSource source = Ramp(4096);
+    host::CPlayback playback(*chain, source);
+    playback.Render(512);
+
+    auto* wrapper = new CWrapper(standIn);
+    const host::TEffectPtr held(wrapper->Duplicate(0));
+    EXPECT_EQ(chain->InsertEffect(wrapper, neighbour, true, nullptr, false), AE_ERR_MISSING);
+    EXPECT_EQ(held->GetRefCount(), 1);
+    EXPECT_FALSE(held->CheckStateFlag(StateFlag::LocalPlaying));
+    EXPECT_FALSE(held->CheckStateFlag(StateFlag::GlobalPlaying));
+    EXPECT_EQ(held->GetPlayPosition(PlayPosition::StartFrame), -1) << "the frame where its source began";
+    EXPECT_EQ(chain->GetEffectCount(), 1);
+    playback.Render(512);
 }
 
 TEST_F(ChainMembers, StayParkedUntilPlayStopsAndNobodyHoldsThem)

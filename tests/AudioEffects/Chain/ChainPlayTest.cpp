@@ -1,7 +1,9 @@
+#include "AudioEffects/Chain/AudioEffChain.h"
 #include "AudioEffects/Core/AudioEffect.h"
 #include "ChainFixture.h"
 #include "Support/Windows/HeapUse.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <random>
@@ -54,6 +56,22 @@ private:
         afterPull(channels);
         return AE_OK;
     }
+};
+
+/// A chain that counts its own starts and stops.
+class CCountingChain : public CAudioEffChain
+{
+public:
+    explicit CCountingChain(IAudioEffectHost& host) : CAudioEffChain(nullptr) { SetHost(&host); }
+
+    /// Global and local starts, then the stops.
+    std::array<int, 4> counts{};
+
+private:
+    int DoGlobalPlayStart() override { return ++counts[0], AE_OK; }
+    int DoLocalPlayStart() override { return ++counts[1], AE_OK; }
+    int DoGlobalPlayStop() override { return ++counts[2], AE_OK; }
+    int DoLocalPlayStop() override { return ++counts[3], AE_OK; }
 };
 
 /// A time effect that never asks for input.
@@ -255,6 +273,47 @@ TEST_F(ChainPlay, MembersThatOutliveTheRemovalOfAllStartAfreshAlsoWhenItCameInAB
         EXPECT_EQ(newcomer.globalStarts, 1) << inBlock;
         ASSERT_EQ(chain->GetEffectCount(), 2);
     }
+}
+
+// An edit that comes while a block runs leaves the wind-down to the next block, which must do all that the edit would
+// have done between blocks: the chain's own stops as well as its members'.
+TEST_F(ChainPlay, AWindDownLeftToTheNextBlockStopsTheChainItselfToo)
+{
+    struct TCase
+    {
+        const char* edit;
+        bool global;
+    } const cases[] = {{"inserting", false}, {"removing all", true}};
+    for (const TCase& edit : cases)
+        for (const bool inBlock : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << edit.edit << (inBlock ? " in a block" : " between blocks"));
+            auto* counting = new CCountingChain(standIn);
+            chain.reset(counting);
+            CProbe& kept = AddProbe();
+            kept.SetEffectID(EffectId::TempoPitch, 0);
+            const auto run = [&] {
+                if (edit.global)
+                    chain->RemoveAllEffects(/*keepTimeEffects*/ true);
+                else
+                    AddProbe();
+            };
+            bool editing = false;
+            kept.beforePull = [&] {
+                if (std::exchange(editing, false))
+                    run();
+            };
+
+            host::CPlayback playback(*chain, source);
+            playback.Render(512);
+            editing = inBlock;
+            playback.Render(512);
+            if (!inBlock)
+                run();
+            playback.Render(512);
+            const int globalAgain = edit.global ? 1 : 0;
+            EXPECT_EQ(counting->counts, (std::array{1 + globalAgain, 2, globalAgain, 1}));
+        }
 }
 
 TEST_F(ChainPlay, MembersThatABlockClosedWhileTheyWereParkedAreFreed)

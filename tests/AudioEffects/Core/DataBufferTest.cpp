@@ -87,7 +87,9 @@ public:
     void Rewind() { ASSERT_EQ(m_buffer.DropUnread(), std::exchange(m_history, 0)); }
     bool Agrees() const
     {
-        return m_buffer.GetHistoryBytes() == m_history && m_buffer.GetReadable() == Kept() - m_history;
+        const int readable = Kept() - m_history;
+        return m_buffer.GetHistoryBytes() == m_history && m_buffer.GetReadable() == readable &&
+               m_buffer.GetOwnBytes() == readable;
     }
 
 private:
@@ -191,6 +193,7 @@ TEST(DataBuffer, ReadsWhatIsGivenBackFirstAndKeepsTheMarkersOfTheRest)
     std::fill_n(returned, 30, uint8_t{99});
     EXPECT_EQ(buffer.GetHistoryBytes(), 0);
     EXPECT_EQ(buffer.GetReadable(), 38);
+    EXPECT_EQ(buffer.GetOwnBytes(), 8);
 
     const uint8_t* all = buffer.Compact(38);
     EXPECT_EQ(std::vector(all, all + 31), [] {

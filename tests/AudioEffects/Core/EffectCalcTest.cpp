@@ -72,6 +72,38 @@ TEST_F(EffectCalc, FailingSourceGivesSilenceAndAFailure)
     }
 }
 
+TEST_F(EffectCalc, CountsAsTakenOnlyTheInputThatTheSourceDelivered)
+{
+    // Each way of reading: the block's own input, a read ahead of the block, and a dry pass after that read-ahead.
+    const auto readAhead = [&](uint8_t* buffer, int bytes, TCalcInfo&) {
+        const uint8_t* input = effect.ReadInput(bytes * 2);
+        if (!input)
+            return AE_ERR_MISSING;
+        MyMemCopy(buffer, input, bytes);
+        return effect.UnreadInput(input + bytes, bytes);
+    };
+    Start();
+    for (const bool ahead : {false, true})
+    {
+        for (const bool on : {true, false})
+        {
+            SCOPED_TRACE(testing::Message() << (ahead ? "read ahead" : "own input") << (on ? ", on" : ", dry"));
+            effect.calculate = ahead ? std::function(readAhead) : nullptr;
+            effect.SetEnabled(on);
+            const int64_t taken = effect.GetPlayPosition(PlayPosition::BytesTaken);
+            const int64_t delivered = source.position;
+            for (const bool failing : {false, true, true, false})
+            {
+                source.failing = failing;
+                TSamples block(8);
+                Pull(block);
+            }
+            const auto deliveredBytes = static_cast<int64_t>((source.position - delivered) * sizeof(float));
+            EXPECT_EQ(effect.GetPlayPosition(PlayPosition::BytesTaken) - taken, deliveredBytes);
+        }
+    }
+}
+
 TEST_F(EffectCalc, PlaysInputHandedBackOnceAndWithoutLatencyWhileTheSourceFails)
 {
     effect.calculate = [&](uint8_t* buffer, int bytes, TCalcInfo&) {
