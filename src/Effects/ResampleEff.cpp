@@ -51,11 +51,11 @@ CResampleEff::CResampleEff(const TAudioFormat* format) : CTimeEffect(format, kPa
 int CResampleEff::OnParameterChanged(int id)
 {
     if (id == ParameterId::Tempo || id == kAllParameters)
-        Update(Change::Factor);
+        UpdateBetweenBlocks(*this, Change::Factor);
     if (id == ParameterId::Pitch || id == kAllParameters)
-        Update(Change::Pitch);
+        UpdateBetweenBlocks(*this, Change::Pitch);
     if (id == ParameterId::Algorithm || id == kAllParameters)
-        Update(Change::Algorithm);
+        UpdateBetweenBlocks(*this, Change::Algorithm);
     return CAudioEffect::OnParameterChanged(id);
 }
 

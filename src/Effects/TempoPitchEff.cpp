@@ -77,7 +77,7 @@ void CTempoPitchEff::SetParameterValueByID(int id, float value, bool notify, boo
 int CTempoPitchEff::OnParameterChanged(int id)
 {
     if (id == ParameterId::Automation)
-        Update(IsAutomated() ? Change::AutomationOn : Change::AutomationOff);
+        UpdateBetweenBlocks(*this, IsAutomated() ? Change::AutomationOn : Change::AutomationOff);
     return CAudioEffect::OnParameterChanged(id);
 }
 

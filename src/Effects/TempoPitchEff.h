@@ -50,7 +50,7 @@ private:
     bool DeviatesMuch() const;
     TDeviationStep FollowDeviation(uint32_t mode);
     void WriteEngineValues(CAsynchFillContext& context);
-    int Stretch(std::span<uint8_t> block);
+    int Stretch(std::span<uint8_t> block, bool passedThrough);
     int PassThrough(std::span<uint8_t> block);
     int FallBack(uint32_t failedMode);
     void NoteLatency();

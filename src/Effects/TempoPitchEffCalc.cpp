@@ -65,8 +65,8 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     info.factorVaries = context.optionBits & EngineOption::Automation;
 
     const std::span block(buffer, bytes);
-    m_passedThrough = context.optionBits & EngineOption::MultiSync;
-    const int status = m_passedThrough ? PassThrough(block) : Stretch(block);
+    const bool passedThrough = std::exchange(m_passedThrough, context.optionBits & EngineOption::MultiSync);
+    const int status = m_passedThrough ? PassThrough(block) : Stretch(block, passedThrough);
     m_fade.Apply(block, HasShortSamples());
     NoteLatency();
     context.engineMode = mappedMode;
@@ -92,7 +92,9 @@ CTempoPitchEff::TDeviationStep CTempoPitchEff::FollowDeviation(uint32_t mode)
 
 void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
 {
-    const bool neutral = IsBypassed() || IsFlagSet(ParameterId::MultiSync);
+    // Another thread may set multi-sync meanwhile: the block takes one reading of it.
+    const bool multiSync = IsFlagSet(ParameterId::MultiSync);
+    const bool neutral = IsBypassed() || multiSync;
 
     // The engine limits tempo and pitch itself, and takes a tempo of 0 for 1.
     context.tempo = neutral ? 1.0f : FiniteValue(ParameterId::Tempo);
@@ -101,15 +103,20 @@ void CTempoPitchEff::WriteEngineValues(CAsynchFillContext& context)
 
     for (const TOptionSource& source : kOptionSources)
     {
-        const bool on = (!neutral || source.whileNeutral) && IsFlagSet(source.parameter);
+        const bool set = source.parameter == ParameterId::MultiSync ? multiSync : IsFlagSet(source.parameter);
+        const bool on = (!neutral || source.whileNeutral) && set;
         context.optionBits = on ? context.optionBits | source.option : context.optionBits & ~source.option;
     }
 }
 
-int CTempoPitchEff::Stretch(std::span<uint8_t> block)
+// A new engine starts from the input that was passed through last, and so fades in from what would have followed.
+int CTempoPitchEff::Stretch(std::span<uint8_t> block, bool passedThrough)
 {
     const uint32_t mode = m_input.context->engineMode;
+    const std::optional<TEngineTail> tail = passedThrough ? UpcomingInput(*this, HasShortSamples()) : std::nullopt;
     const int status = RunEngine(block);
+    if (tail)
+        m_fade.Start(*tail);
     if (status == AE_ERR_FAILED)
         return FallBack(mode);
 

@@ -138,7 +138,9 @@ CTempoPitchResampleEffContainer::CTempoPitchResampleEffContainer(const TAudioFor
 
 int CTempoPitchResampleEffContainer::InitParameters()
 {
-    AddParameter({ParameterId::EffectSelection, "effect selection", 0.0f, 1.0f, 0.0f});
+    // The container counts as off while both members are, and the selection must still switch one of them on.
+    AddParameter(
+        {ParameterId::EffectSelection, "effect selection", 0.0f, 1.0f, 0.0f, ParameterFlag::AnnouncedWhileOff});
     SetOrderTable(kMemberOrder, std::size(kMemberOrder));
     return AE_OK;
 }
@@ -147,11 +149,11 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 {
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
-        Update(ContainerUpdate::SwitchSelection);
-        // The caller may be the window thread, which must not wait for a running block: the next block switches.
+        UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
+        // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
         {
-            if (const CStreamClaim claim = ClaimStream(0))
+            if (const CStreamClaim claim = ClaimBetweenOwnBlocks())
             {
                 const CEffectLockGuard lock(*this, LockOperation::ApplyChanges);
                 ApplyPendingChanges();
@@ -184,7 +186,7 @@ int CTempoPitchResampleEffContainer::Command(int command, void*)
 {
     constexpr uint32_t kUpdates[] = {ContainerUpdate::SwitchSelection, ContainerUpdate::SyncSubEffects,
                                      ContainerUpdate::HiddenFlags};
-    return command >= 1 && command <= std::ssize(kUpdates) ? OnUpdate(0, kUpdates[command - 1])
+    return command >= 1 && command <= std::ssize(kUpdates) ? ApplyBetweenBlocks(kUpdates[command - 1])
                                                            : AE_ERR_UNKNOWN_COMMAND;
 }
 
@@ -240,11 +242,12 @@ int CTempoPitchResampleEffContainer::DoLocalPlayStop()
 
 int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels)
 {
-    // Changes that the host defers, and a switch that came while a block ran.
+    // The changes of path that came since the last block, from whichever thread.
+    m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
 
     const TMembers members = FindMembers();
-    if (const std::optional<TEngineTail> tail = LeaveWithOther())
+    if (const std::optional<TEngineTail> tail = LeaveWithMembersOff())
         m_fade.Start(*tail);
     IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
@@ -258,10 +261,43 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     return status;
 }
 
-// Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read.
+// Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read, and
+// would leave a switch that waits for a block waiting for good.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
-    return m_switching ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+    const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
+    return switches ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+}
+
+int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffect* second)
+{
+    const CStreamClaim claim = ClaimStream();
+    CAudioEffect* formerFirst = FirstMember();
+    const int status = CAudioEffChain::SwapEffects(first, second);
+    CAudioEffect* newFirst = FirstMember();
+    if (status >= 0 && claim && formerFirst && newFirst && newFirst != formerFirst)
+        GatherInput(*formerFirst, *newFirst);
+    return status;
+}
+
+// Only the thread that calculates the blocks knows that none begins while it changes the path.
+CAudioEffect::CStreamClaim CTempoPitchResampleEffContainer::ClaimBetweenOwnBlocks()
+{
+    return m_blockThread.load() == std::this_thread::get_id() ? ClaimStream(0) : CStreamClaim();
+}
+
+// During play a change of path waits for the next block, unless this is the thread of the blocks and none runs.
+int CTempoPitchResampleEffContainer::ApplyBetweenBlocks(uint32_t updates)
+{
+    if (!HasState(StateFlag::LocalPlaying))
+        return OnUpdate(0, updates);
+
+    const CStreamClaim claim = ClaimBetweenOwnBlocks();
+    if (!claim)
+        return AddPendingChanges(0, updates);
+
+    const CEffectLockGuard lock(*this, LockOperation::ApplyChanges);
+    return OnUpdate(0, updates);
 }
 
 int CTempoPitchResampleEffContainer::GetHostMode(const THostSetup* setup)
@@ -318,8 +354,12 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     }
 
     m_switching = true;
+    // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
+    if (const std::optional<TEngineTail> tail = Leave(other))
+        m_fade.Start(*tail);
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
-    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen)))
+    // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on.
+    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
         TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
     m_switching = false;
     SyncSubEffects();
@@ -373,16 +413,36 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
 }
 
 // The member that is switched off goes on from the source frame that it played last: what it read ahead goes back to
-// the member that the chain's input reaches first, whichever that is. Answers what the member that is switched off
-// would have played next, for the chain's output to fade from.
-std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithOther()
+// the member that the chain's input reaches first, whichever that is. Answers what the member would have played next,
+// for the chain's output to fade from.
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::Leave(IAudioEffect* member)
 {
-    IAudioEffect* other = GetSelection().other;
-    auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(other));
+    auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
     CAudioEffect* first = FirstMember();
-    if (!leaving || !first || other->IsEnabled())
-        return std::nullopt;
-    return leaving->LeaveChain(*first);
+    return leaving && first ? leaving->LeaveChain(*first) : std::nullopt;
+}
+
+// A member may also be switched off otherwise than by the selection.
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithMembersOff()
+{
+    std::optional<TEngineTail> tail;
+    for (IAudioEffect* member : m_members.Walk())
+    {
+        if (member->IsEnabled())
+            continue;
+        if (std::optional<TEngineTail> left = Leave(member))
+            tail = left;
+    }
+    return tail;
+}
+
+// In the new order the input reaches the new first member before the former one, and that one's input came next.
+void CTempoPitchResampleEffContainer::GatherInput(CAudioEffect& formerFirst, CAudioEffect& first)
+{
+    auto* former = dynamic_cast<CTimeEffect*>(&formerFirst);
+    auto* gatherer = dynamic_cast<CTimeEffect*>(&first);
+    if (former && gatherer && gatherer->ReturnUnreadInput(formerFirst))
+        former->ReturnUnreadInput(first);
 }
 
 // Answers the specialist that calculates the next block; null when the tempo-pitch effect does that itself.

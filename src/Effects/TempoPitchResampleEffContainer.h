@@ -3,6 +3,8 @@
 #include "AudioEffects/Chain/AudioEffChain.h"
 #include "Effects/TimeEffect.h"
 
+#include <thread>
+
 /// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
 /// For two of its algorithms the tempo-pitch effect has a sibling module's effect, a specialist, calculate in its
 /// place, if that is a member too. A member is made when the host first searches for it.
@@ -21,8 +23,10 @@ public:
     int AE_CALL ValidateSubEffects(bool repair) override;
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
     IAudioFXModule* AE_CALL CreateFXModule() override;
-    /// Also while a switch of member is under way, for a block that begins meanwhile to wait for it.
+    /// Also while a switch of member is under way or waits for the next block, for that block to make it.
     bool AE_CALL CanProcess() override;
+    /// The input that the members hold unread goes with the order, to the member that the input reaches first.
+    int AE_CALL SwapEffects(IAudioEffect* first, IAudioEffect* second) override;
 
     /// The member that the container's input reaches first; null when there is none, or when it is another module's.
     CAudioEffect* FirstMember() const { return CAudioEffect::From(m_members.Front()); }
@@ -58,15 +62,20 @@ private:
     TMembers FindMembers() const;
     TSelection GetSelection();
 
+    CStreamClaim ClaimBetweenOwnBlocks();
+    int ApplyBetweenBlocks(uint32_t updates);
     void SwitchSelection();
     void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
 
-    std::optional<TEngineTail> LeaveWithOther();
+    std::optional<TEngineTail> Leave(IAudioEffect* member);
+    std::optional<TEngineTail> LeaveWithMembersOff();
+    void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
 
-    CTailFade m_fade;                      ///< From the member that played before.
-    std::atomic<bool> m_switching = false; ///< One member may be off, and the other not yet on.
+    CTailFade m_fade;                           ///< From the member that played before.
+    std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
+    std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
 };

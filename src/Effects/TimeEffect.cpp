@@ -135,8 +135,10 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
         context.engineHandle = new (std::nothrow) CStretchEngineHandle(&context);
 
     CEngineClient client(*this, context);
+    ForgetRewoundInput();
     const int result = context.engineHandle ? ProcessStretchBlock(&context, client) : AE_ERR_MISSING;
     context.flags |= ContextFlag::Calculated;
+    m_engineReadEnd = NextInputFrame();
     if (result >= 0)
         return AE_OK;
 
@@ -156,12 +158,14 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
 
     // What the resampler rendered ahead was not heard, and the silence that stands in for failed pulls is no input.
     const CFrameRing& frames = ring->Frames();
-    const int64_t heard = std::clamp(context->engine->HeardPosition(), frames.Start(), frames.End());
+    const int64_t heard = context->engine->HeardPosition();
+    const int64_t lead = context->engine->TimeLineLead();
     const int64_t aheadFrames = ring->DeliveredFrames(heard);
     if (aheadFrames == 0)
         return std::nullopt;
 
     // Input that this effect holds unread comes after the ring's, when both go elsewhere.
+    ForgetRewoundInput();
     const TInputMark end{ring->DeliveredEnd(), EntryInputFrame()};
     const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
@@ -194,9 +198,23 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     {
         tail = TEngineTail{};
     }
-    ring->Rewind(heard, end);
+    ring->Rewind(heard, end, lead);
     context->engineHandle->FreeEngine();
     return tail;
+}
+
+// At a tempo of 1 the data buffer keeps what the engine read as history, for a dry pass to take over from. A stop of
+// the stream makes it readable again, while the engine's ring holds it still: it would come twice.
+void CTimeEffect::ForgetRewoundInput()
+{
+    if (!m_input.context || !m_input.context->engine)
+        return;
+
+    const int frameBytes = Layout::FrameBytes(m_layouts.output);
+    const int64_t rewound = frameBytes > 0 ? (m_engineReadEnd - NextInputFrame()) * frameBytes : 0;
+    const int bytes = static_cast<int>(std::clamp<int64_t>(rewound, 0, GetUnreadBytes()));
+    if (bytes > 0 && m_dataBuffers.Count() == 1 && m_dataBuffers[0].Compact(bytes))
+        m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
 }
 
 int64_t CTimeEffect::EntryInputFrame()
@@ -214,6 +232,7 @@ int64_t CTimeEffect::EntryInputFrame()
 
 bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)
 {
+    ForgetRewoundInput();
     const int unread = &first != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     if (unread == 0)
         return true;
@@ -243,6 +262,11 @@ std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples
         std::copy_n(reinterpret_cast<const float*>(input), tail.size(), tail.begin());
     effect.UnreadInput(input, kFadeFrames * frameBytes);
     return tail;
+}
+
+int UpdateBetweenBlocks(CAudioEffect& effect, uint32_t updates)
+{
+    return effect.HasState(StateFlag::LocalPlaying) ? effect.AddPendingChanges(0, updates) : effect.Update(updates);
 }
 
 void CTimeEffect::SwitchVoiceControl(int voice, bool on)

@@ -14,6 +14,11 @@ using TEngineTail = CStretchEngine::TTail;
 /// The next frames of an effect's stereo input, as a tail; they stay unread. Nothing when they do not come.
 std::optional<TEngineTail> UpcomingInput(CAudioEffect& effect, bool shortSamples);
 
+/// `Update` with `updates` in mask B, which during play only queues them for the effect. It queues them without first
+/// waiting for an exclusive section, in which a block that begins would pass the effect's input dry: input that lies
+/// as far ahead of what is heard as the effect has read.
+int UpdateBetweenBlocks(CAudioEffect& effect, uint32_t updates);
+
 /// What the tempo-pitch and the resample effects share. They start switched off, pull stereo input at a pace of their
 /// own, and reach the stretching engine through their fill context.
 class CTimeEffect : public CAudioEffect
@@ -41,6 +46,10 @@ public:
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
 
+    /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
+    /// went.
+    bool ReturnUnreadInput(CAudioEffect& first);
+
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
     CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters);
@@ -60,10 +69,6 @@ protected:
     void SwitchVoiceControl(int voice, bool on);
     void SwitchAllVoiceControls(bool on);
 
-    /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
-    /// went.
-    bool ReturnUnreadInput(CAudioEffect& first);
-
     int OnUnprepare() override;
     int DoLocalPlayStop() override;
     int OnValidate() override { return AE_OK; }
@@ -73,6 +78,10 @@ protected:
 
 private:
     const TParameterSpec* FindSpec(int id) const;
+    void ForgetRewoundInput();
 
     std::span<const TParameterSpec> m_specs;
+    /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
+    /// effect's stream makes the input before it readable again, which the engine's ring holds already.
+    int64_t m_engineReadEnd = 0;
 };

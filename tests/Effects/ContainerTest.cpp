@@ -1,6 +1,7 @@
 #include "AudioEffects/Chain/SubEffectSwitch.h"
 #include "Support/Stereo.h"
 #include "Support/Windows/ModuleFixture.h"
+#include "Support/Windows/StretchFixture.h"
 #include "Support/Windows/TempFolder.h"
 #include "host/Playback.h"
 #include "host/TimeChain.h"
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <future>
 #include <optional>
 #include <thread>
@@ -260,4 +262,46 @@ TEST_F(Container, LeavesASwitchThatARunningBlockWouldHoldUpToTheNextBlock)
     playback.Render(512);
     EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
     EXPECT_NEAR(Hertz(playback.Render(11025)), 660, 1);
+}
+
+TEST_F(Container, KeepsAMemberOnAcrossATripWhenTheHostHidesTheOther)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    struct TCase
+    {
+        float tempo;
+        float pitch;
+        bool hidesFirst; ///< The host has the container hide the member that is not selected before play.
+    };
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    for (const auto [tempo, pitch, hidesFirst] : {TCase{0.8f, 0, false}, TCase{1.25f, -5, false}, TCase{1, 7, true}})
+    {
+        SCOPED_TRACE(testing::Message() << "tempo " << tempo << ", pitch " << pitch << (hidesFirst ? ", hidden" : ""));
+        const auto play = [&](host::CSource played) {
+            IAudioEffect& container = Build("standard", tempo);
+            chain->Set(ParameterId::Pitch, pitch);
+            if (hidesFirst)
+                container.Command(3, nullptr);
+            host::CPlayback playback(chain->Chain(), played, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+            while (output.Frames() < 7 * kRate)
+            {
+                if (at(3) || at(4))
+                    container.SetParameterValueByID(ParameterId::EffectSelection, at(3) ? 1.0f : 0.0f, true);
+                playback.RenderBlock(output, kBlock);
+            }
+            return output;
+        };
+
+        // Both members play the source at the tempo.
+        const TClockErrors errors = MeasureClock(play(ClockSource()).samples, kBlock, tempo, 2.5);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+        EXPECT_TRUE(Member(EffectId::TempoPitch).IsEnabled());
+
+        const host::TAudio tone = play(host::CSource({StereoTones(440, 0, 12)}));
+        EXPECT_NEAR(ToneFrequency(Channel(tone.samples, 0, 5, 7)), 440 * std::exp2(pitch / 12.0), 1) << "Hz";
+    }
 }

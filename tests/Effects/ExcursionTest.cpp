@@ -338,3 +338,113 @@ TEST_F(Excursion, NothingIsHeardAfterTheEndOfASourceWhoseFillsThenFail)
         EXPECT_NEAR(static_cast<double>(output.rend() - last) / 2 / kRate, kEnd, 0.05) << "seconds with sound";
     }
 }
+
+TEST_F(Excursion, AtTempoOneTheResampleMemberHandsBackWhatItDidNotPlay)
+{
+    // At tempo 1 the resample member plays the source dry, and the data buffers keep what the engine read as history.
+    constexpr double kAfter = 3;
+    constexpr int kBlock = 512;
+    for (const float pitch : {7.0f, -7.0f})
+        for (const double seconds : {0.3, 1.0, 2.0})
+        {
+            const TStretch stretch{"standard", 1.0f, pitch};
+            const TExcursion excursion{Way::Resample, seconds, 1};
+            SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
+
+            const TPlayed clock = PlayWithExcursions(ClockSource(), stretch, excursion, kAfter);
+            const TClockErrors errors = MeasureClock(clock.output, kBlock, 1.0, kBeforeFirst - 0.5);
+            EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+            EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+
+            // A sine at half scale moves by up to half of its angle a frame; the higher tone is the shifted one or
+            // the dry one.
+            const TPlayed tone =
+                PlayWithExcursions(host::CSource({StereoTones(440, 0, 12)}), stretch, excursion, kAfter);
+            const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
+            const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
+            const double end = static_cast<double>(tone.output.size()) / 2 / kRate;
+            EXPECT_LT(LargestStep(Channel(tone.output, 0, kBeforeFirst - 0.5, end)), 1.5 * ownStep);
+        }
+}
+
+TEST_F(Excursion, AtTempoOneAMemberSwitchedOffByTheHostHandsBackWhatItDidNotPlay)
+{
+    constexpr int kBlock = 512;
+    for (const bool resampleFirst : {false, true})
+    {
+        SCOPED_TRACE(resampleFirst ? "resample member first" : "tempo-pitch member first");
+        const host::CTimeChain chain = MakeChain({"standard", 1.0f, 7.0f});
+        if (resampleFirst)
+            PutResampleFirst(chain.Container());
+        IAudioEffect& tempoPitch = chain.Active();
+        IAudioEffect& resample = *chain.Container().FindEffect(EffectId::Resample, FindFlag::ExistingOnly);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+        while (output.Frames() < 7 * kRate)
+        {
+            if (at(3) || at(4))
+            {
+                tempoPitch.SetEnabled(at(4));
+                resample.SetEnabled(at(3));
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, 1.0, 2.5);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+    }
+}
+
+TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
+{
+    // The input that the members hold unread must reach the member that comes first after the swap, and the engine
+    // that goes on playing must not read again what it read before the swap.
+    struct TCase
+    {
+        float tempo;
+        float pitch;
+        bool away; ///< The swap comes during an excursion to the resample member.
+        bool resampleFirst;
+    };
+    constexpr int kBlock = 512;
+    for (const auto [tempo, pitch, away, resampleFirst] : {TCase{kTempo, 0, true, false}, TCase{kTempo, 0, true, true},
+                                                           TCase{1, 7, false, false}, TCase{1, 7, false, true}})
+        for (const bool toneSource : {false, true})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << "tempo " << tempo << ", pitch " << pitch << (away ? ", away" : "")
+                         << (resampleFirst ? ", resample member first" : "") << (toneSource ? ", tone" : ", clock"));
+            const host::CTimeChain chain = MakeChain({"standard", tempo, pitch});
+            IAudioEffect& container = chain.Container();
+            if (resampleFirst)
+                PutResampleFirst(container);
+            host::CSource source = toneSource ? host::CSource({StereoTones(440, 0, 12)}) : ClockSource();
+            host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+            while (output.Frames() < 8 * kRate)
+            {
+                if (away && (at(3) || at(4.5)))
+                    container.SetParameterValueByID(ParameterId::EffectSelection, at(3) ? 1.0f : 0.0f, true);
+                if (at(3.7))
+                {
+                    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
+                }
+                playback.RenderBlock(output, kBlock);
+            }
+
+            if (toneSource)
+            {
+                const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
+                const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
+                EXPECT_LT(LargestStep(Channel(output.samples, 0, 2.5, 8)), 1.5 * ownStep);
+                continue;
+            }
+            const TClockErrors errors = MeasureClock(output.samples, kBlock, tempo, 2.5);
+            EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+            EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+        }
+}

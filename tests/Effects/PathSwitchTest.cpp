@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <random>
 #include <thread>
@@ -292,24 +293,24 @@ TEST_F(PathToggling, KeepsItsPlaceAndDoesNotClickAtAnyBlockLength)
 
 namespace
 {
-/// Lets the audio thread go on with its blocks while the window thread switches a member off, as a busy window thread
-/// is overtaken by the audio thread.
+/// Lets the audio thread go on with its blocks while the window thread's call to switch is under way, as a busy window
+/// thread is overtaken by the audio thread.
 class CSwitchPause final : public IHostEffectEvents
 {
 public:
     std::atomic<int> blocks = 0;      ///< Played so far.
-    std::atomic<int> switching = 0;   ///< Members switched off so far.
-    std::atomic<bool> paused = false; ///< The window thread is inside a switch.
+    std::atomic<int> switching = 0;   ///< Calls to switch so far.
+    std::atomic<bool> paused = false; ///< The window thread is inside a call to switch.
     std::atomic<std::thread::id> windowThread;
 
     void AE_CALL OnStatusFlagsChanged(IAudioEffect*, uint32_t, int) override {}
-    void AE_CALL OnParameterChanged(IAudioEffect*, int, float, float, int) override {}
-    void AE_CALL OnSwitchMaskChanged(IAudioEffect*, uint32_t mask, uint32_t changed) override
+    void AE_CALL OnSwitchMaskChanged(IAudioEffect*, uint32_t, uint32_t) override {}
+    void AE_CALL OnParameterChanged(IAudioEffect*, int id, float, float, int) override
     {
-        if (std::this_thread::get_id() != windowThread || !(changed & mask & Switch::Off))
+        if (std::this_thread::get_id() != windowThread || id != ParameterId::EffectSelection)
             return;
 
-        // A block that waits for the switch never comes.
+        // A block that waits for the call never comes.
         const int before = blocks;
         paused = true;
         ++switching;
@@ -323,6 +324,20 @@ public:
 class PathSwitchFromWindow : public CStretchFixture
 {
 protected:
+    /// At the tempo, with the pitch shifted when the tempo-pitch member plays first.
+    static host::CTimeChain MakeShiftingChain(const host::CModule& copy, IAudioEffectHost& host, const char* algorithm,
+                                              float hqResampling)
+    {
+        host::CTimeChain chain(copy, host, host::FindAlgorithm(algorithm));
+        chain.Set(ParameterId::Tempo, kTempo);
+        if (chain.Active().GetEffectID() == EffectId::TempoPitch)
+            chain.Set(ParameterId::Pitch, 7);
+        chain.Container()
+            .FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
+            ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResampling, true);
+        return chain;
+    }
+
     CTempFolder folder;
 };
 } // namespace
@@ -342,7 +357,7 @@ TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
     host::TAudio output = playback.EmptyOutput();
     constexpr int kBlocks = static_cast<int>(kToggledSeconds * kRate / kBlock);
     std::atomic<int> toggles = 0;
-    int begunDuringSwitch = 0; ///< Blocks that began while the window thread was inside a switch.
+    int begunDuringSwitch = 0; ///< Blocks that began while the window thread was inside a call to switch.
     {
         std::jthread window([&](std::stop_token stop) {
             pause.windowThread = std::this_thread::get_id();
@@ -383,4 +398,115 @@ TEST_F(PathSwitchFromWindow, NeverLetsTheHostsReadAheadThrough)
     };
     for (int block = static_cast<int>(kSettleSeconds * kRate / kBlock); block < kBlocks; ++block)
         EXPECT_NEAR(heard(block) - heard(block - 1), kTempo * kBlock / kRate, 0.05) << "block " << block;
+}
+
+TEST_F(PathSwitchFromWindow, ABlockSeesTheSwitchWholeOrNotAtAll)
+{
+    // A call sets the selection's value first and asks for the switch after it. A block that begins in between, while
+    // a call is under way, finds the value of one selection and the members of the one before.
+    struct TCase
+    {
+        bool defers;     ///< The host wants switches with the next block, else at once.
+        bool fromWindow; ///< Else the calls come from the thread of the blocks, between two of them.
+        const char* algorithm;
+        float hqResampling; ///< Of the resample member.
+    };
+    const TCase cases[] = {
+        {false, true, "standard", 0},    {false, true, "standard", 1}, {false, false, "standard", 0},
+        {false, true, "resample-hq", 1}, {true, true, "standard", 0},
+    };
+    const host::CModule deferring(folder.CopyBuilt("TempoPitch.dll", "Deferring.dll"));
+    standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
+    {
+        // Each copy asks the host once, at its first container.
+        standIn.flags.insert(HOST_FLAG_DEFERRED_UPDATES);
+        const host::CTimeChain asked(deferring, standIn, host::FindAlgorithm("standard"));
+        standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    }
+
+    for (const auto& [defers, fromWindow, algorithm, hqResampling] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (defers ? "deferring" : "at once") << (fromWindow ? ", window" : ", own")
+                                        << ", " << algorithm << ", hq " << hqResampling);
+        const host::CTimeChain chain = MakeShiftingChain(defers ? deferring : atOnce, standIn, algorithm, hqResampling);
+        const bool resamples = chain.Active().GetEffectID() == EffectId::Resample;
+
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto call = [&](const std::function<void()>& step) {
+            if (fromWindow)
+                std::jthread(step).join();
+            else
+                step();
+        };
+        const float there = resamples ? 0.0f : 1.0f;
+        const float back = 1 - there;
+
+        playback.Render(3 * kRate, kBlock);
+        output = playback.EmptyOutput();
+        call([&] { chain.Container().SetParameterValueByID(ParameterId::EffectSelection, there, true); });
+        call([&] { chain.Container().SetParameterValueByID(ParameterId::EffectSelection, back, /*notify*/ false); });
+        for (int block = 0; block < 2; ++block)
+            playback.RenderBlock(output, kBlock);
+        call([&] { chain.Container().OnParameterChanged(ParameterId::EffectSelection); });
+        while (output.Frames() < 2 * kRate)
+            playback.RenderBlock(output, kBlock);
+
+        // A switch that is made goes there and back, each way within its own jump.
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, kTempo, 0);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+    }
+}
+
+namespace
+{
+/// A host that lets any of its threads have a change made at once.
+class CPermissiveHost final : public host::CStandInHost
+{
+public:
+    bool AE_CALL TestThreadSlotB(int) override { return true; }
+};
+} // namespace
+
+TEST_F(PathSwitchFromWindow, ABlockNeverPassesTheInputDryWhileAnotherThreadSwitches)
+{
+    // The window thread switches every 3 to 12 ms while a block is played every millisecond.
+    CPermissiveHost permissive;
+    permissive.flags.clear();
+    const host::CModule module(folder.CopyBuilt("TempoPitch.dll", "Permissive.dll"));
+    constexpr double kSeconds = 4;
+    for (const float hqResampling : {0.0f, 1.0f})
+    {
+        SCOPED_TRACE(testing::Message() << "hq " << hqResampling);
+        const host::CTimeChain chain = MakeShiftingChain(module, permissive, "standard", hqResampling);
+
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        {
+            std::jthread window([&](std::stop_token stop) {
+                std::mt19937 random(11);
+                std::uniform_int_distribution<int> milliseconds(3, 12);
+                for (int toggle = 1; !stop.stop_requested(); ++toggle)
+                {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds(random)));
+                    chain.Container().SetParameterValueByID(ParameterId::EffectSelection,
+                                                            static_cast<float>(toggle % 2), true);
+                }
+            });
+            const auto start = std::chrono::steady_clock::now();
+            for (int block = 0; output.Frames() < kSeconds * kRate; ++block)
+            {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+                playback.RenderBlock(output, kBlock);
+            }
+        }
+
+        // Both members play the source at the tempo; the host's input lies 0.2 to 2 s ahead of what is heard.
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, kTempo, kSettleSeconds);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+    }
 }

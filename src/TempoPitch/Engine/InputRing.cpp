@@ -80,12 +80,14 @@ void CInputRing::Reset()
     m_tags = {};
     m_dataEnd.reset();
     m_playPosition = 0;
+    m_timeLineLead = 0;
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
+    m_givenUpFrom.reset();
 }
 
 template <typename TSample>
-void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
+bool CInputRing::Pull(CBuffer<TSample>& buffer, int frames, Shortfall shortfall)
 {
     // Cleared first, so that a source that fails gives silence.
     const std::span<TSample> samples = std::span(buffer).first(2 * frames);
@@ -95,14 +97,17 @@ void CInputRing::Pull(CBuffer<TSample>& buffer, int frames)
     CAsynchFillContext& context = *m_source.context;
     context.fillBuffer = reinterpret_cast<uint8_t*>(samples.data());
     context.fillBytes = static_cast<int>(samples.size_bytes());
-    const int delivered = m_source.client->PullInput(start, m_source.timeRatio) / static_cast<int>(sizeof(TSample) * 2);
+    const int delivered = std::clamp(
+        m_source.client->PullInput(start, m_source.timeRatio) / static_cast<int>(sizeof(TSample) * 2), 0, frames);
     context.fillBuffer = nullptr;
     context.fillBytes = 0;
 
-    m_frames.Append(samples);
-    if (delivered < frames)
-        NoteMadeUp(start + std::max(delivered, 0), m_frames.End());
+    const bool madeUp = shortfall == Shortfall::MadeUp;
+    m_frames.Append(madeUp ? samples : samples.first(2 * static_cast<size_t>(delivered)));
+    if (madeUp && delivered < frames)
+        NoteMadeUp(start + delivered, m_frames.End());
     TakeHostMarkers(start);
+    return delivered == frames;
 }
 
 void CInputRing::NoteMadeUp(int64_t start, int64_t end)
@@ -138,11 +143,18 @@ int64_t CInputRing::DeliveredEnd() const
     return endsMadeUp ? std::max(m_madeUp[m_madeUpRuns - 1].start, m_frames.Start()) : m_frames.End();
 }
 
-void CInputRing::Rewind(int64_t position, const TInputMark& end)
+void CInputRing::Rewind(int64_t position, const TInputMark& end, int64_t lead)
 {
-    m_frames.Restart(position);
+    // Made-up silence is not the input that the other ways play.
+    const bool givesUpInput = DeliveredFrames(position) == m_frames.End() - position && position >= m_frames.Start();
+    m_givenUpFrom = givesUpInput ? std::optional(position) : std::nullopt;
+    if (!givesUpInput)
+    {
+        m_frames.Restart(position);
+        m_madeUpRuns = 0;
+    }
     m_playPosition = position;
-    m_madeUpRuns = 0;
+    m_timeLineLead = lead;
     m_takeUpMark = end;
 }
 
@@ -152,19 +164,32 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
         return;
 
     const int64_t position = std::exchange(m_takeUpMark, std::nullopt)->SourceFrameOf(nextInputFrame);
-    m_frames.Restart(position);
+    const std::optional<int64_t> givenUpFrom = std::exchange(m_givenUpFrom, std::nullopt);
+    if (givenUpFrom && position >= *givenUpFrom && position <= m_frames.End())
+        m_frames.Truncate(position);
+    else
+        m_frames.Restart(position);
     m_playPosition = position;
 }
 
 void CInputRing::FillTo(int64_t end)
 {
-    while (m_frames.End() < end)
+    Fill(end, Shortfall::MadeUp);
+}
+
+void CInputRing::ReadAhead(int64_t end)
+{
+    Fill(end, Shortfall::Waits);
+}
+
+void CInputRing::Fill(int64_t end, Shortfall shortfall)
+{
+    bool delivered = true;
+    while (delivered && m_frames.End() < end)
     {
         const auto frames = static_cast<int>(std::clamp<int64_t>(end - m_frames.End(), kShortestPull, kLongestPull));
-        if (m_source.shortSamples)
-            Pull(m_shortFill, frames);
-        else
-            Pull(m_floatFill, frames);
+        delivered = m_source.shortSamples ? Pull(m_shortFill, frames, shortfall) : Pull(m_floatFill, frames, shortfall);
+        delivered = delivered || shortfall == Shortfall::MadeUp;
     }
 }
 

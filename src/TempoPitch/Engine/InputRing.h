@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 /// What the host says of the material in markers named like "RMX", "BPM_W_128.5" and "LEN_F_64".
 struct THostTags
@@ -54,8 +55,13 @@ public:
     /// Forgets the stream.
     void Reset();
 
-    /// Pulls until the frames before `end` are held, and perhaps a few more.
+    /// Pulls until the frames before `end` are held, and perhaps a few more. Silence stands in for what the source
+    /// fails to deliver.
     void FillTo(int64_t end);
+    /// The same for frames that are wanted only later: it stops where the source fails, to try again in a later
+    /// block. A fill that fails for a moment then costs nothing, where made-up silence would be heard once its time
+    /// came, and the audio after it would come late by its length.
+    void ReadAhead(int64_t end);
 
     /// Fills `samples` with stereo frames, pulling what is missing. Frames that are no longer held are silent.
     void Read(int64_t position, std::span<float> samples);
@@ -69,9 +75,11 @@ public:
     std::optional<int64_t> DataEnd() const { return m_dataEnd; }
     void SetPendingEnd(int64_t position) { m_dataEnd = m_dataEnd.value_or(position); }
 
-    /// The source frame that the next output frame stands for. It never moves back.
+    /// The source frame that the next output frame stands for. It moves back only where a stream or an engine starts.
     int64_t PlayPosition() const { return m_playPosition; }
     void AdvancePlayPosition(int64_t position) { m_playPosition = std::max(m_playPosition, position); }
+    /// For an engine that starts its time line elsewhere, as one that takes over from another during play.
+    void RestartPlayAt(int64_t position) { m_playPosition = position; }
 
     /// Calls `visit(start, end)` for each run of frames from `position` on that the source delivered, in order: the
     /// silence that stands in for a failed pull is left out.
@@ -82,12 +90,16 @@ public:
     /// The frame after the last one that the source delivered.
     int64_t DeliveredEnd() const;
 
-    /// Forgets the frames from `position` on, which the source is to deliver again, while other ways read the input.
-    /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are.
-    void Rewind(int64_t position, const TInputMark& end);
+    /// Gives up the frames from `position` on, which the source is to deliver again, while other ways read the input.
+    /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are. `lead` is how far
+    /// the frame heard at `position` lay ahead of the engine's time line, for the next engine to make up for.
+    void Rewind(int64_t position, const TInputMark& end, int64_t lead);
+    /// The lead that the last engine left; once.
+    int64_t TakeTimeLineLead() { return std::exchange(m_timeLineLead, 0); }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
-    /// ways may have read the input before. Does nothing when the ring is in use.
+    /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
+    /// history that grains and analyses reach back into. Does nothing when the ring is in use.
     void TakeUp(int64_t nextInputFrame);
 
 private:
@@ -101,8 +113,17 @@ private:
     static constexpr int kMostMadeUpRuns = 16;
     static constexpr TInputMark kStartOfPlay{0, 0};
 
+    /// What a pull does with frames that the source fails to deliver.
+    enum class Shortfall
+    {
+        MadeUp, ///< Silence stands in for them.
+        Waits,  ///< The ring ends where the source stopped.
+    };
+
+    void Fill(int64_t end, Shortfall shortfall);
+    /// Pulls `frames` once. Answers whether the source delivered them all.
     template <typename TSample>
-    void Pull(CBuffer<TSample>& buffer, int frames);
+    bool Pull(CBuffer<TSample>& buffer, int frames, Shortfall shortfall);
     void NoteMadeUp(int64_t start, int64_t end);
     void TakeHostMarkers(int64_t fillStart);
 
@@ -116,11 +137,14 @@ private:
     THostTags m_tags;
     std::optional<int64_t> m_dataEnd;
     int64_t m_playPosition = 0;
+    int64_t m_timeLineLead = 0;
 
     std::array<TMadeUp, kMostMadeUpRuns> m_madeUp{}; ///< In rising order.
     int m_madeUpRuns = 0;
     /// Where `TakeUp` finds its place; a new ring counts source frames from the start of play, as the effect does.
     std::optional<TInputMark> m_takeUpMark = kStartOfPlay;
+    /// The first frame given up by `Rewind`, while the frames from there on are the input that other ways play.
+    std::optional<int64_t> m_givenUpFrom;
 };
 
 template <typename TVisit>

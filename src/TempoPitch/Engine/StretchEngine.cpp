@@ -18,12 +18,13 @@ constexpr double kCatchUpFrames = 16384;
 constexpr double kLargestCatchUp = 0.25;
 constexpr double kToleratedFrames = 16;
 
-std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start)
+std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start,
+                                          int64_t timeLine)
 {
     switch (plan.grainMode)
     {
     case GrainMode::Slicing:
-        return std::make_unique<CSlicing>(grains, start);
+        return std::make_unique<CSlicing>(grains, start, timeLine);
     case GrainMode::PitchMarks:
         return std::make_unique<CMonophone>(grains, start, plan);
     case GrainMode::Frames:
@@ -60,31 +61,52 @@ private:
 };
 } // namespace
 
-void CStretchEngine::Start(const TEnginePlan& plan, int64_t position)
+void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, int64_t lead)
 {
+    // Slicing goes on with the time line that it left, which lies apart from the frame heard as its slices do; the
+    // other modes start theirs at their first grain.
+    const bool takesLead = plan.grainMode == GrainMode::Slicing;
+    m_passedLead = takesLead ? 0 : lead;
+    const int64_t taken =
+        takesLead ? std::clamp<int64_t>(lead, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine) : 0;
+    const int64_t timeLine = position - taken;
+    m_input.RestartPlayAt(timeLine);
     m_analysedEnd = position;
-    m_automation.Restart(static_cast<double>(position));
+    m_automation.Restart(static_cast<double>(timeLine));
     if (plan.beatDetection)
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
-    m_mode = MakeGrainMode(plan, m_grains, position);
+    m_mode = MakeGrainMode(plan, m_grains, position, timeLine);
 }
 
 int64_t CStretchEngine::HeardPosition() const
+{
+    const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt;
+    const CFrameRing& frames = m_input.Frames();
+    return std::clamp(heard.value_or(TimeLinePosition()), frames.Start(), frames.End());
+}
+
+int64_t CStretchEngine::TimeLineLead() const
+{
+    return HeardPosition() - TimeLinePosition() + m_passedLead;
+}
+
+int64_t CStretchEngine::TimeLinePosition() const
 {
     const double ahead = m_grainRatio > 0.0 ? m_resampler.FramesAhead() / m_grainRatio : 0.0;
     return m_input.PlayPosition() - std::max<int64_t>(std::llround(ahead), 0);
 }
 
+// The tail lets hear the frames from the one heard next on, so that is where the successor starts.
 CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
 {
-    THandOver handOver{m_input.PlayPosition(), {}};
+    THandOver handOver{HeardPosition(), TimeLineLead(), {}};
     Render(handOver.tail, m_settings, client);
     return handOver;
 }
 
 void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan)
 {
-    Start(plan, handOver.position);
+    Start(plan, handOver.position, handOver.lead);
     m_settings.plan = plan;
     m_fade.Start(handOver.tail);
 }
@@ -92,7 +114,7 @@ void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan
 void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
 {
     const auto inputFrames = static_cast<int64_t>(frames / settings.timeRatio);
-    m_input.FillTo(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
+    m_input.ReadAhead(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
 
     const CFrameRing& ring = m_input.Frames();
     if (settings.plan.beatDetection && ring.End() > m_analysedEnd)
@@ -150,7 +172,7 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
 {
     if (!m_mode)
-        Start(settings.plan, m_input.PlayPosition());
+        Start(settings.plan, m_input.PlayPosition(), m_input.TakeTimeLineLead());
     m_settings = settings;
 
     PullAndAnalyse(settings, FrameCount(output));

@@ -18,7 +18,8 @@ public:
     /// What an engine leaves to the one that takes its place during play.
     struct THandOver
     {
-        int64_t position; ///< The source frame to go on from.
+        int64_t position; ///< The source frame to go on from: the one heard next.
+        int64_t lead;     ///< By how much that lies ahead of the time line, which a successor keeps.
         TTail tail;       ///< What it would have played next, for the other to fade in from.
     };
 
@@ -30,16 +31,24 @@ public:
     /// Fills `output` with the next stereo frames, from the input's play position on. Throws `std::bad_alloc`.
     void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
-    /// The source frame that the next output frame lets hear. The input's play position lies ahead of it by what the
-    /// resampler holds.
+    /// The source frame that the next output frame lets hear, among those that the input holds: that of the time
+    /// line, or elsewhere for a mode that plays its grains at a pace of their own.
     int64_t HeardPosition() const;
+    /// How far that lies ahead of the time line, with what the engine took over and could not keep: Slicing alone
+    /// takes up a time line that lies apart from its first slice, and the others pass it on.
+    int64_t TimeLineLead() const;
 
-    /// The last call to an engine that has rendered, and the first to its successor. Both throw `std::bad_alloc`.
+    /// The last call to an engine that has rendered, and the first to its successor, which goes on from the source
+    /// frame heard next. Both throw `std::bad_alloc`.
     THandOver HandOver(IStretchClient& client);
     void TakeOver(const THandOver& handOver, const TEnginePlan& plan);
 
 private:
-    void Start(const TEnginePlan& plan, int64_t position);
+    /// The grains go on from `position`, and the time line from `lead` frames before it where the mode can.
+    void Start(const TEnginePlan& plan, int64_t position, int64_t lead);
+    /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
+    /// what the resampler holds.
+    int64_t TimeLinePosition() const;
     void PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
@@ -56,5 +65,6 @@ private:
     CBeatAnalysis m_beatAnalysis;
     int64_t m_analysedEnd = 0;
 
-    CTailFade m_fade; ///< From the engine that this one took over from.
+    CTailFade m_fade;         ///< From the engine that this one took over from.
+    int64_t m_passedLead = 0; ///< The lead that this engine took over and could not take up.
 };

@@ -29,6 +29,10 @@ public:
 
     /// The source frame that the end of the block just laid stands for.
     virtual double SourceAtEnd(const TGrainBlock& block) const = 0;
+
+    /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
+    /// away from the time line; nothing where that is the time line's.
+    virtual std::optional<int64_t> HeardSource() const { return std::nullopt; }
 };
 
 /// Where the segment that holds `position` ends: at the next beat, or at the end of the material if that comes first.

@@ -41,7 +41,8 @@ void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
     while (m_boundary.beat < m_grains.Input().DataEnd().value_or(INT64_MAX))
     {
         const auto beforeAttack = static_cast<double>(m_boundary.Attack() - m_boundary.Cut());
-        const int64_t outStart = OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio);
+        const int64_t outStart =
+            m_lastSlice ? OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio) : block.start;
         if (outStart >= block.end)
             break;
 
@@ -52,9 +53,22 @@ void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
 
         // A slice that a new tempo has made overdue comes late rather than without its attack.
         const bool shifts = block.settings.automated || pitchRatio != 1.0;
-        m_grains.AddGrain(std::max(outStart, block.start), shifts ? ResampleGrain(slice, block, pitchRatio) : slice);
+        const std::span<const float> laid = shifts ? ResampleGrain(slice, block, pitchRatio) : slice;
+        const int64_t laidStart = std::max(outStart, block.start);
+        m_grains.AddGrain(laidStart, laid);
+        m_lastSlice = {m_boundary.Cut(), FrameCount(slice), laidStart, FrameCount(laid)};
         m_boundary = next;
     }
+}
+
+std::optional<int64_t> CSlicing::HeardSource() const
+{
+    if (!m_lastSlice || m_lastSlice->outputFrames <= 0)
+        return std::nullopt;
+
+    const TLaidSlice& slice = *m_lastSlice;
+    const int64_t played = std::clamp<int64_t>(m_grains.Position() - slice.output, 0, slice.outputFrames);
+    return slice.source + played * slice.sourceFrames / slice.outputFrames;
 }
 
 CSlicing::TBoundary CSlicing::FindNextBoundary(const TGrainBlock& block)

@@ -8,13 +8,21 @@
 class CSlicing final : public IGrainMode
 {
 public:
-    CSlicing(CGrainProcessor& grains, int64_t start)
-        : m_grains(grains), m_srcPos(static_cast<double>(start)), m_boundary{start, {}}
+    /// The furthest that the time line may lie from the first slice. Beyond half a slice without a beat, the gap that
+    /// would make up for it would be heard as a drop-out.
+    static constexpr int kFurthestTimeLine = 20000;
+
+    /// The first slice starts at once. A time line that lies apart from it is made up for in the gap or the overlap
+    /// before the next one, as between any two slices.
+    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine)
+        : m_grains(grains), m_srcPos(static_cast<double>(timeLine)), m_boundary{start, {}}
     {
     }
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
+    /// Within the slice laid last, which plays at its own speed; at its end in the gap after it.
+    std::optional<int64_t> HeardSource() const override;
 
 private:
     /// The place between two slices.
@@ -36,9 +44,19 @@ private:
     /// The slice at another pitch, which is another length.
     std::span<const float> ResampleGrain(std::span<const float> slice, const TGrainBlock& block, double pitchRatio);
 
+    /// Where a slice was laid: its source frames and the output frames that they became.
+    struct TLaidSlice
+    {
+        int64_t source;
+        int64_t sourceFrames;
+        int64_t output;
+        int64_t outputFrames;
+    };
+
     CGrainProcessor& m_grains;
     double m_srcPos;      ///< The source frame that stands for the start of the block being laid.
     TBoundary m_boundary; ///< Where the next slice starts.
+    std::optional<TLaidSlice> m_lastSlice;
     CBuffer<float> m_ratios;
     CBuffer<float> m_resampled;
 };

@@ -2,6 +2,8 @@
 
 #include "Base/Buffer.h"
 
+#include <algorithm>
+
 /// The newest frames of a stereo stream, addressed by their position in it. Samples are held as floats on the scale
 /// of 1, whichever format they came in, and are always finite.
 class CFrameRing
@@ -12,6 +14,8 @@ public:
 
     /// Empties the ring; the next frame appended gets that position.
     void Restart(int64_t position = 0) { m_start = m_end = position; }
+    /// Forgets the frames from `end` on; the next frame appended gets that position.
+    void Truncate(int64_t end) { m_end = std::clamp(end, m_start, m_end); }
 
     /// Appends interleaved frames, pushing the oldest out. Room must have been reserved.
     void Append(std::span<const float> samples);

@@ -1,5 +1,8 @@
 #include "Support/Windows/StretchFixture.h"
 
+#include <algorithm>
+#include <cmath>
+
 std::ostream& operator<<(std::ostream& stream, const TStretch& stretch)
 {
     stream << stretch.algorithm << ", tempo " << stretch.tempo << ", pitch " << stretch.pitch << ", layout "
@@ -20,6 +23,27 @@ host::CSource ClockSource(int rate)
 double HeardSeconds(std::span<const float> frames)
 {
     return 30.0 * frames.back() / frames[frames.size() - 2];
+}
+
+TClockErrors MeasureClock(std::span<const float> output, int blockFrames, double pace, double from, int rate)
+{
+    TClockErrors errors;
+    const auto samples = static_cast<size_t>(2 * blockFrames);
+    const auto first = static_cast<size_t>(std::llround(from * rate / blockFrames));
+    for (size_t block = std::max<size_t>(first, 1); (block + 1) * samples <= output.size(); ++block)
+    {
+        const double jump = HeardSeconds(output.subspan(block * samples, samples)) -
+                            HeardSeconds(output.subspan((block - 1) * samples, samples)) - pace * blockFrames / rate;
+        errors.drift += jump;
+        if (std::abs(jump) > std::abs(errors.largestJump))
+            errors.largestJump = jump;
+    }
+    return errors;
+}
+
+bool EndsBeforeBlockAt(int64_t frames, double seconds, int blockFrames, int rate)
+{
+    return frames == std::llround(seconds * rate / blockFrames) * blockFrames;
 }
 
 void PutResampleFirst(IAudioEffect& container)

@@ -28,6 +28,20 @@ host::CSource ClockSource(int rate = 44100);
 /// The second of `ClockSource` that the last frame of `frames` lets hear.
 double HeardSeconds(std::span<const float> frames);
 
+/// How far the output of `ClockSource` strays from the source's time, in seconds.
+struct TClockErrors
+{
+    double largestJump = 0; ///< In one block: source skipped, or played again when below 0.
+    double drift = 0;       ///< All jumps together.
+};
+
+/// Each block of `blockFrames` is to move the source on by `pace` times its length. Blocks before `from` seconds of
+/// output are not measured.
+TClockErrors MeasureClock(std::span<const float> output, int blockFrames, double pace, double from, int rate = 44100);
+
+/// Whether output of that many frames ends where the block of `blockFrames` that holds `seconds` begins.
+bool EndsBeforeBlockAt(int64_t frames, double seconds, int blockFrames, int rate = 44100);
+
 /// Swaps the container's resample member to the front, as a host that inserts the members in another order leaves it.
 void PutResampleFirst(IAudioEffect& container);
 

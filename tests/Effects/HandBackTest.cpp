@@ -1,0 +1,257 @@
+// Hand-backs: the engine leaves the audio to another way of playing, or to another engine, and takes it up again.
+
+#include "Support/Windows/StretchFixture.h"
+
+#include <cmath>
+#include <numbers>
+#include <optional>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr float kTempo = 0.8f;
+
+/// How the audio is moved: a parameter of the active member or of the container, set to `away` and back to `back`.
+struct TMove
+{
+    const char* name;
+    bool onContainer;
+    int parameter;
+    float away;
+    float back;
+    double awayPace = 0.0; ///< Source seconds a second while away; 0 for the tempo.
+};
+
+const TMove kMultiSync{"multi-sync", false, ParameterId::MultiSync, 1, 0, 1.0};
+const TMove kResampleMember{"resample member", true, ParameterId::EffectSelection, 1, 0, 0.0};
+
+/// Blocks of a length and a layout.
+struct TBlocks
+{
+    int frames;
+    TSampleLayout layout;
+};
+
+std::ostream& operator<<(std::ostream& stream, const TBlocks& blocks)
+{
+    return stream << "blocks of " << blocks.frames << ", layout " << blocks.layout;
+}
+
+TStretch WithAlgorithm(int algorithm, float pitch = 0.0f, TBlocks blocks = {512, Layout::FloatStereo})
+{
+    return {"standard",   kTempo, pitch, blocks.layout, {{ParameterId::Algorithm, static_cast<float>(algorithm)}},
+            blocks.frames};
+}
+
+/// What a run played, and the output frames at which the moves were made.
+struct TMovedRun
+{
+    TStereo output;
+    std::vector<int64_t> moves;
+};
+
+class HandBack : public CStretchFixture
+{
+protected:
+    /// Plays `seconds` of output in blocks of the stretch's length and makes the moves at the given output seconds,
+    /// away and back in turn. Around each move the host's fills fail for `failingBlocks` blocks on either side.
+    TMovedRun Play(host::CSource source, const TStretch& stretch, const TMove& move, std::span<const double> at,
+                   double seconds, int failingBlocks = 0)
+    {
+        const host::CTimeChain chain = MakeChain(stretch);
+        IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
+        const int frames = stretch.blockFrames;
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, frames});
+        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(stretch.layout));
+        TMovedRun run;
+        for (int64_t played = 0; played < seconds * kRate; played += frames)
+        {
+            if (run.moves.size() < at.size() && played >= at[run.moves.size()] * kRate)
+            {
+                const bool away = run.moves.size() % 2 == 0;
+                target.SetParameterValueByID(move.parameter, away ? move.away : move.back, true);
+                run.moves.push_back(played);
+            }
+            source.failing = std::ranges::any_of(at, [&](double second) {
+                return std::abs(static_cast<double>(played) + frames / 2.0 - second * kRate) < failingBlocks * frames;
+            });
+
+            // A block whose fills fail may answer a failure; its audio counts all the same.
+            playback.Calculate(block);
+            AppendBlock(run.output, block, stretch.layout);
+        }
+        return run;
+    }
+
+    static void AppendBlock(TStereo& output, std::span<const uint8_t> block, TSampleLayout layout)
+    {
+        if (Layout::IsFloat(layout))
+        {
+            const auto* samples = reinterpret_cast<const float*>(block.data());
+            output.insert(output.end(), samples, samples + block.size() / sizeof(float));
+            return;
+        }
+        for (const int16_t sample : std::span(reinterpret_cast<const int16_t*>(block.data()), block.size() / 2))
+            output.push_back(sample / host::kShortScale);
+    }
+};
+
+/// The second of the clock source that an output frame lets hear; nothing where it is silent.
+std::optional<double> HeardAt(const TStereo& output, int64_t frame)
+{
+    const std::span<const float> one = std::span(output).subspan(static_cast<size_t>(2 * frame), 2);
+    return one[0] > 0.01f ? std::optional(HeardSeconds(one)) : std::nullopt;
+}
+
+/// The source skipped at a move, in milliseconds, or played twice when below 0: the frame heard once the crossfade is
+/// over, against the last one before the move, at the pace of the way that plays after it.
+std::optional<double> JumpAt(const TStereo& output, int64_t move, double pace)
+{
+    constexpr int64_t kAfterFade = 400; // Twice the crossfade.
+    const std::optional<double> before = HeardAt(output, move - 1);
+    const std::optional<double> after = HeardAt(output, move + kAfterFade);
+    if (!before || !after)
+        return std::nullopt;
+    return (*after - *before - pace * static_cast<double>(kAfterFade + 1) / kRate) * 1000;
+}
+
+/// Of a sine at half scale: it moves by up to half of its angle a frame.
+double OwnStep(double hertz)
+{
+    return 0.5 * 2 * std::numbers::pi * hertz / kRate;
+}
+
+/// A way for the audio to leave Slicing, or to come to it, and back.
+struct TSlicingMove
+{
+    const char* name;
+    TStretch stretch;
+    TMove move;
+    bool slicesAfter; ///< Slicing plays after the move back.
+};
+
+const TMove kToStretching{"algorithm", false, ParameterId::Algorithm, AlgorithmId::Stretching, AlgorithmId::Slicing};
+const TMove kToSlicing{"algorithm", false, ParameterId::Algorithm, AlgorithmId::Slicing, AlgorithmId::Stretching};
+
+const TSlicingMove kSlicingMoves[] = {
+    {"slicing, multi-sync", WithAlgorithm(AlgorithmId::Slicing), kMultiSync, true},
+    {"slicing, resample member", WithAlgorithm(AlgorithmId::Slicing), kResampleMember, true},
+    {"slicing at +5, multi-sync", WithAlgorithm(AlgorithmId::Slicing, 5), kMultiSync, true},
+    {"slicing to stretching and back", WithAlgorithm(AlgorithmId::Slicing), kToStretching, true},
+    {"slicing at +5 to stretching and back", WithAlgorithm(AlgorithmId::Slicing, 5), kToStretching, true},
+    {"stretching to slicing and back", WithAlgorithm(AlgorithmId::Stretching), kToSlicing, false},
+};
+} // namespace
+
+// Slicing and Monophone start their grains from silence, and grain resampling its filter; the input that was passed
+// through last must fade into them, as it does into the others. Grains that reach back before the first frame must
+// find the input that was passed through there, whatever the phase of the tone at the return.
+TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
+{
+    const int algorithms[] = {AlgorithmId::Standard,          AlgorithmId::Slicing,  AlgorithmId::Stretching,
+                              AlgorithmId::Monophone,         AlgorithmId::Smoothed, AlgorithmId::GrainResampling,
+                              AlgorithmId::StretchingSmoothed};
+    const double trips[] = {1.5, 1.6, 2.0, 2.1, 2.6, 2.8, 3.131, 3.231, 3.6, 3.7, 4.057, 4.157, 4.5, 4.8, 5.031, 5.131};
+    for (const int algorithm : algorithms)
+        for (const TBlocks blocks :
+             {TBlocks{512, Layout::FloatStereo}, {64, Layout::ShortStereo}, {333, Layout::FloatStereo}})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << blocks);
+            const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 6)}), WithAlgorithm(algorithm, 0, blocks),
+                                       kMultiSync, trips, 5.5);
+            ASSERT_EQ(run.moves.size(), std::size(trips));
+            for (size_t i = 1; i < run.moves.size(); i += 2)
+            {
+                const double back = static_cast<double>(run.moves[i]) / kRate;
+                const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
+                EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440)) << "return " << i / 2;
+            }
+        }
+}
+
+// Slicing plays each slice at the source's own speed, so that what is heard runs ahead of its time line within a
+// slice, by up to a fifth of the slice at this tempo. Whatever takes over must start from what is heard.
+TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
+{
+    // Another algorithm's own grains lie within about 20 ms of its time line.
+    constexpr double kToleratedJump = 25;
+    for (const TSlicingMove& slicing : kSlicingMoves)
+    {
+        SCOPED_TRACE(slicing.name);
+        // Moves at many places within the slices, which last about a second.
+        std::vector<double> at;
+        for (int move = 0; move < 28; ++move)
+            at.push_back(1.5 + 0.37 * move);
+        const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, 12);
+        int measured = 0;
+        for (size_t i = 0; i < run.moves.size(); ++i)
+        {
+            const double pace = i % 2 == 0 && slicing.move.awayPace > 0 ? slicing.move.awayPace : kTempo;
+            // A move within a gap between slices, or into one, shows nothing.
+            if (const std::optional<double> jump = JumpAt(run.output, run.moves[i], pace))
+            {
+                EXPECT_NEAR(*jump, 0, kToleratedJump) << "milliseconds at move " << i;
+                ++measured;
+            }
+        }
+        EXPECT_GE(measured, 10);
+    }
+}
+
+// The time line that Slicing left is the one that it takes up when it comes back, so that its slices keep their
+// stretched time: the gap or the overlap before its next slice makes up for where the first one started.
+TEST_F(HandBack, SlicingKeepsItsSlicesInPlaceAfterComingBack)
+{
+    const double at[] = {3.0, 3.3, 5.1, 5.4, 7.8, 8.1};
+    for (const TSlicingMove& slicing : kSlicingMoves)
+    {
+        if (!slicing.slicesAfter)
+            continue;
+        SCOPED_TRACE(slicing.name);
+        const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, 11);
+        const TMove& move = slicing.move;
+        double madeUp = 0; ///< Seconds of the source that the way away played beyond the tempo.
+        for (size_t i = 0; move.awayPace > 0 && i < run.moves.size(); i += 2)
+            madeUp += (move.awayPace - kTempo) * static_cast<double>(run.moves[i + 1] - run.moves[i]) / kRate;
+
+        // The first slice that starts after a gap, well after the last move.
+        const auto frames = std::ssize(run.output) / 2;
+        int64_t frame = run.moves.back() + kRate / 2;
+        while (frame < frames && HeardAt(run.output, frame))
+            ++frame;
+        while (frame < frames && !HeardAt(run.output, frame))
+            ++frame;
+        ASSERT_LT(frame, frames) << "no slice starts after a gap";
+        const double due = kTempo * static_cast<double>(frame) / kRate + madeUp;
+        EXPECT_NEAR((*HeardAt(run.output, frame) - due) * 1000, 0, 10) << "milliseconds from its time";
+    }
+}
+
+// A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it
+// would be heard a second later, and the audio after it would come late by that much.
+TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
+{
+    const double trips[] = {3.0, 3.3, 5.0, 6.0};
+    for (const TMove& move : {kMultiSync, kResampleMember})
+        for (const TBlocks blocks : {TBlocks{512, Layout::FloatStereo},
+                                     {512, Layout::ShortStereo},
+                                     {64, Layout::FloatStereo},
+                                     {4096, Layout::FloatStereo}})
+        {
+            SCOPED_TRACE(testing::Message() << move.name << ", " << blocks);
+            const TStretch stretch{"standard", kTempo, 0, blocks.layout, {}, blocks.frames};
+            const TMovedRun tone = Play(host::CSource({StereoTones(440, 0, 10)}), stretch, move, trips, 9, 3);
+            const std::vector<float> left = Channel(tone.output, 0, 0.6, 9);
+            // A crossfade at a move may dip by a dB or so; made-up silence is far below.
+            EXPECT_GT(LowestLevelDb(left, kRate / 100), -3) << "dB in the quietest 10 ms";
+            EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440));
+
+            // Where the fills fail, the same source frames are heard as where they do not.
+            const TMovedRun failing = Play(ClockSource(), stretch, move, trips, 9, 3);
+            const TMovedRun delivered = Play(ClockSource(), stretch, move, trips, 9);
+            for (int64_t frame = kRate / 2; frame < 9 * kRate; frame += kRate / 100)
+                ASSERT_NEAR(HeardSeconds(std::span(failing.output).subspan(2 * frame, 2)),
+                            HeardSeconds(std::span(delivered.output).subspan(2 * frame, 2)), 0.005)
+                    << "seconds at output frame " << frame;
+        }
+}
