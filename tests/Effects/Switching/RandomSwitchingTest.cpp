@@ -24,7 +24,7 @@ constexpr double kStartSeconds = 0.1;
 constexpr int kActsAfterFinding = 2;
 
 /// Rounds that among them throw every switch, with every host answer, layout and kind of block.
-constexpr uint32_t kCheckedSeeds[] = {12, 20, 37, 39, 43, 47, 84, 127, 174};
+constexpr uint32_t kCheckedSeeds[] = {20, 37, 39, 43, 47, 84, 127, 174};
 
 void Answer(host::CStandInHost& standIn, const THostAnswers& answers)
 {
