@@ -39,8 +39,9 @@ int CAudioEffect::FillInputAsync(uint8_t* buffer, int bytes)
 {
     if (!buffer)
         return AE_ERR_NULL_ARGUMENT;
+    // Between blocks the host may have lent no source: its callback would find nothing to read, whatever it answers.
     const bool running = GetState() == EffectState::CalcAsynch || HasState(StateFlag::LocalPlaying);
-    if (!running || !m_input.context || !m_input.callback)
+    if (!running || !m_input.context || !m_input.callback || !GetSourceDescriptor())
         return AE_ERR_NOT_READY;
     if (!CanWiden(m_layouts.input, m_layouts.output))
         return AE_ERR_FAILED;
