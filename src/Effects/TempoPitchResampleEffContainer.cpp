@@ -262,11 +262,16 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
 }
 
 // Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read, and
-// would leave a switch that waits for a block waiting for good.
+// would leave a switch that waits for a block waiting for good. A member switched off with its engine still running
+// has yet to give back what that read ahead.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
-    return switches ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+    const bool leaves = m_members.FindIf([](IAudioEffect* member) {
+        const auto* own = dynamic_cast<const CTimeEffect*>(CAudioEffect::From(member));
+        return own && !member->IsEnabled() && own->HoldsEngine();
+    });
+    return switches || leaves ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
 }
 
 int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffect* second)

@@ -46,6 +46,9 @@ public:
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
 
+    /// Whether an engine runs, and so holds input read ahead of what is heard until the effect leaves it.
+    bool HoldsEngine() const { return m_input.context && m_input.context->engine; }
+
     /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
     /// went.
     bool ReturnUnreadInput(CAudioEffect& first);
