@@ -280,8 +280,13 @@ int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffe
     CAudioEffect* formerFirst = FirstMember();
     const int status = CAudioEffChain::SwapEffects(first, second);
     CAudioEffect* newFirst = FirstMember();
-    if (status >= 0 && claim && formerFirst && newFirst && newFirst != formerFirst)
-        GatherInput(*formerFirst, *newFirst);
+    if (status < 0 || !claim || !formerFirst || !newFirst || newFirst == formerFirst)
+        return status;
+
+    // Play goes on through the swap: the new first member now takes the chain's input, in the layout that the host
+    // gives, and the other one takes the first one's.
+    GatherInput(*formerFirst, *newFirst);
+    PropagateLayouts(false, Layout::Unset, Layout::Unset);
     return status;
 }
 
