@@ -262,16 +262,20 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
 }
 
 // Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read, and
-// would leave a switch that waits for a block waiting for good. A member switched off with its engine still running
-// has yet to give back what that read ahead.
+// would leave a switch that waits for a block waiting for good. A member that the host switched off may still hold
+// what its engine read ahead: a block gives it back before the input passes on.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
-    const bool leaves = m_members.FindIf([](IAudioEffect* member) {
-        const auto* own = dynamic_cast<const CTimeEffect*>(CAudioEffect::From(member));
-        return own && !member->IsEnabled() && own->HoldsEngine();
+    return switches || MemberOffHoldsEngineInput() ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+}
+
+bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
+{
+    return m_members.FindIf([](IAudioEffect* member) {
+        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+        return effect && !effect->IsEnabled() && effect->HoldsEngineInput();
     });
-    return switches || leaves ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
 }
 
 int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffect* second)

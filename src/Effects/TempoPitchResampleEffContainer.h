@@ -71,6 +71,7 @@ private:
 
     std::optional<TEngineTail> Leave(IAudioEffect* member);
     std::optional<TEngineTail> LeaveWithMembersOff();
+    bool MemberOffHoldsEngineInput();
     void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);

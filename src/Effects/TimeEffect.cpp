@@ -203,6 +203,14 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     return tail;
 }
 
+bool CTimeEffect::HoldsEngineInput()
+{
+    const CStreamClaim claim = ClaimStream(0);
+    const CAsynchFillContext* context = m_input.context;
+    const CInputRing* ring = claim && context ? context->ring : nullptr;
+    return ring && context->engine && ring->DeliveredFrames(context->engine->HeardPosition()) > 0;
+}
+
 // At a tempo of 1 the data buffer keeps what the engine read as history, for a dry pass to take over from. A stop of
 // the stream makes it readable again, while the engine's ring holds it still: it would come twice.
 void CTimeEffect::ForgetRewoundInput()
@@ -217,10 +225,15 @@ void CTimeEffect::ForgetRewoundInput()
         m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
 }
 
-int64_t CTimeEffect::EntryInputFrame()
+CTempoPitchResampleEffContainer* CTimeEffect::HoldingContainer()
 {
     const TEffectSource* link = m_input.context ? GetEffectSource(m_input.context->source) : nullptr;
-    auto* container = link ? dynamic_cast<CTempoPitchResampleEffContainer*>(From(link->source)) : nullptr;
+    return link ? dynamic_cast<CTempoPitchResampleEffContainer*>(From(link->source)) : nullptr;
+}
+
+int64_t CTimeEffect::EntryInputFrame()
+{
+    CTempoPitchResampleEffContainer* container = HoldingContainer();
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
     if (!first || first == this)
         return NextInputFrame();
@@ -294,9 +307,13 @@ int CTimeEffect::OnUnprepare()
     return AE_OK;
 }
 
+// Switched off during play, the effect passes its input dry: that goes on from the frame heard, not from as far ahead
+// as the engine had read. Between blocks the container does it, and fades from what the engine would have played.
 int CTimeEffect::DoLocalPlayStop()
 {
     m_fade.Stop();
+    if (!IsEnabled() && HasState(StateFlag::LocalPlaying) && (CalculatesBlock() || !HoldingContainer()))
+        LeaveEngine(*this);
     return AE_OK;
 }
 

@@ -7,6 +7,8 @@
 
 #include <optional>
 
+class CTempoPitchResampleEffContainer;
+
 /// What the engine would have played next when an effect goes on without it: stereo frames on the scale of 1, for the
 /// path that takes over to fade in from.
 using TEngineTail = CStretchEngine::TTail;
@@ -35,6 +37,8 @@ public:
     /// frame that the other ways have reached by then. Answers the engine's tail; nothing when it held no input ahead,
     /// or when that cannot be given back.
     std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
+    /// Whether the engine holds input that it read ahead of what was heard, which `LeaveEngine` would give back.
+    bool HoldsEngineInput();
 
     /// Leaves the chain's play to another member, from the source frame that this effect played last: what it read
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
@@ -45,9 +49,6 @@ public:
     /// or else in the effect's own count. In the container the members play in each other's place, so that only the
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
-
-    /// Whether an engine runs, and so holds input read ahead of what is heard until the effect leaves it.
-    bool HoldsEngine() const { return m_input.context && m_input.context->engine; }
 
     /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
     /// went.
@@ -81,6 +82,8 @@ protected:
 
 private:
     const TParameterSpec* FindSpec(int id) const;
+    /// The container whose member the effect is, through the source of its input; null for none.
+    CTempoPitchResampleEffContainer* HoldingContainer();
     void ForgetRewoundInput();
 
     std::span<const TParameterSpec> m_specs;

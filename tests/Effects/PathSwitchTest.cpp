@@ -93,6 +93,39 @@ TEST_F(PathSwitch, GoesOnFromTheSourceFrameLastPlayed)
         }
 }
 
+// Switched off, the active member passes its input dry from the frame heard, not from as far ahead as its engine read;
+// switched on again, its engine goes on from there.
+TEST_F(PathSwitch, GoesOnFromTheFrameHeardWhenTheMemberIsSwitchedOff)
+{
+    for (const char* algorithm : {"standard", "resample-hq"})
+        for (const float tempo : {kTempo, 1.25f})
+        {
+            SCOPED_TRACE(testing::Message() << algorithm << ", tempo " << tempo);
+            const host::CTimeChain chain = MakeChain({algorithm, tempo, 0, Layout::FloatStereo});
+            host::CSource clock = ClockSource();
+            host::CPlayback playback(chain.Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            std::vector<bool> off;
+            for (int block = 0; block < 8 * kRate / kBlock; ++block)
+            {
+                const bool wanted = block >= 3 * kRate / kBlock && block < 5 * kRate / kBlock;
+                if (!off.empty() && wanted != off.back())
+                    chain.Active().SetEnabled(!wanted, false, false);
+                off.push_back(wanted);
+                playback.RenderBlock(output, kBlock);
+            }
+
+            const auto heard = [&output](size_t block) {
+                return HeardSeconds(std::span(output.samples).subspan(2 * kBlock * block, 2 * kBlock));
+            };
+            for (size_t block = kRate / kBlock; block < off.size(); ++block)
+            {
+                const double rate = off[block] ? 1.0 : tempo;
+                EXPECT_NEAR(heard(block) - heard(block - 1), rate * kBlock / kRate, 0.05) << "block " << block;
+            }
+        }
+}
+
 TEST_F(PathSwitch, DoesNotClick)
 {
     for (const TPathSwitch& change : kSwitches)

@@ -505,6 +505,8 @@ protected:
     /// The effect's own part of `OnGlobalPlayStop` and `OnLocalPlayStop`, which leaves its members alone.
     int StopOwnGlobalPlay();
     int StopOwnLocalPlay();
+    /// Whether a block is being calculated, and the stream is held for it.
+    bool CalculatesBlock() const { return m_calculating; }
     virtual int DoSetPosition(int64_t /*position*/) { return AE_NOT_HANDLED; }
     /// Make and free the engine, while blocks pass dry.
     virtual int OnPrepare() { return AE_NOT_HANDLED; }
