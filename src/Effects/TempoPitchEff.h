@@ -26,6 +26,8 @@ public:
     virtual int MapAlgorithmToEngine(CAsynchFillContext* context);
 
     std::optional<TEngineTail> LeaveChain(CAudioEffect& first) override;
+    /// Whether the last block was the input itself.
+    bool PassedThrough() const { return m_passedThrough; }
 
 protected:
     CTempoPitchEff(const TAudioFormat* format, int algorithm);

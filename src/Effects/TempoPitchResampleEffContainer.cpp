@@ -5,6 +5,7 @@
 #include "DspDllSpecials/HostAccess.h"
 #include "Editor/TempoPitchModule.h"
 #include "Effects/HostAnswer.h"
+#include "Effects/TempoPitchEff.h"
 #include "Effects/TimeEffect.h"
 
 #include <TempoPitch/TimeParameters.h>
@@ -228,6 +229,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStart()
 int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
     m_fade.Stop();
+    m_fadesFromInput = false;
     g_rendering.Forget();
     g_rendersWithResynthesis.Forget();
     return AE_OK;
@@ -237,6 +239,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 int CTempoPitchResampleEffContainer::DoLocalPlayStop()
 {
     m_fade.Stop();
+    m_fadesFromInput = false;
     return AE_OK;
 }
 
@@ -245,6 +248,8 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     // The changes of path that came since the last block, from whichever thread.
     m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
+    if (m_fadesFromInput.exchange(false))
+        FadeFromInput();
 
     const TMembers members = FindMembers();
     if (const std::optional<TEngineTail> tail = LeaveWithMembersOff())
@@ -369,8 +374,12 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
     m_switching = true;
     // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
-    if (const std::optional<TEngineTail> tail = Leave(other))
+    const bool passedThrough = PassedThrough(other);
+    const std::optional<TEngineTail> tail = Leave(other);
+    if (tail)
         m_fade.Start(*tail);
+    // Between blocks the input that a member passed through cannot be read on: the next block fades from it.
+    m_fadesFromInput = !tail && passedThrough && HasState(StateFlag::LocalPlaying);
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on.
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
@@ -434,6 +443,20 @@ std::optional<TEngineTail> CTempoPitchResampleEffContainer::Leave(IAudioEffect* 
     auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
     CAudioEffect* first = FirstMember();
     return leaving && first ? leaving->LeaveChain(*first) : std::nullopt;
+}
+
+bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)
+{
+    const auto* tempoPitch = dynamic_cast<const CTempoPitchEff*>(CAudioEffect::From(member));
+    return tempoPitch && tempoPitch->PassedThrough();
+}
+
+// What the member passed through would have played next is the input that the chain's first member reads next.
+void CTempoPitchResampleEffContainer::FadeFromInput()
+{
+    auto* first = dynamic_cast<CTimeEffect*>(FirstMember());
+    if (const std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
+        m_fade.Start(*tail);
 }
 
 // A member may also be switched off otherwise than by the selection.

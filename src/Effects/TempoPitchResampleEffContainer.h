@@ -72,11 +72,14 @@ private:
     std::optional<TEngineTail> Leave(IAudioEffect* member);
     std::optional<TEngineTail> LeaveWithMembersOff();
     bool MemberOffHoldsEngineInput();
+    static bool PassedThrough(IAudioEffect* member);
+    void FadeFromInput();
     void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
 
     CTailFade m_fade;                           ///< From the member that played before.
     std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
+    std::atomic<bool> m_fadesFromInput = false; ///< The next block fades in from the input that comes.
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
 };

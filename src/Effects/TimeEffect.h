@@ -54,6 +54,9 @@ public:
     /// went.
     bool ReturnUnreadInput(CAudioEffect& first);
 
+    /// The next frames of the effect's input, which stay unread; nothing when they do not come.
+    std::optional<TEngineTail> NextInputTail() { return UpcomingInput(*this, HasShortSamples()); }
+
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
     CTimeEffect(const TAudioFormat* format, std::span<const TParameterSpec> parameters);

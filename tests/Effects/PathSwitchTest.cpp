@@ -543,3 +543,34 @@ TEST_F(PathSwitchFromWindow, ABlockNeverPassesTheInputDryWhileAnotherThreadSwitc
         EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
     }
 }
+
+TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
+{
+    // A host that wants the switch at once has it made between two blocks, where its source cannot be read. The
+    // tempo-pitch member passes the tone through in multi-sync; the resample member plays it at the tempo.
+    standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
+    for (const float hqResampling : {0.0f, 1.0f})
+        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        {
+            SCOPED_TRACE(testing::Message() << "hq " << hqResampling << ", layout " << layout);
+            const host::CTimeChain chain = MakeShiftingChain(atOnce, standIn, "standard", hqResampling);
+            chain.Set(ParameterId::Pitch, 0);
+            chain.Set(ParameterId::MultiSync, 1);
+
+            host::CSource source({StereoTones(440, 0, 12)});
+            host::CPlayback playback(chain.Chain(), source, {layout, layout, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            for (int block = 0; block < 6 * kRate / kBlock; ++block)
+            {
+                if (block == 2 * kRate / kBlock || block == 4 * kRate / kBlock)
+                    chain.Container().SetParameterValueByID(ParameterId::EffectSelection, block < 3 * kRate / kBlock,
+                                                            true);
+                playback.RenderBlock(output, kBlock);
+            }
+
+            // A sine at half scale moves by up to half of its angle a frame.
+            const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+            EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 6)), 1.5 * ownStep);
+        }
+}
