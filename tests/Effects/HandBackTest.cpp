@@ -255,3 +255,56 @@ TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
                     << "seconds at output frame " << frame;
         }
 }
+
+namespace
+{
+/// The second of the clock that a run lets hear, on average over a span of output seconds from an output frame on,
+/// taken back to that frame at the pace of the span: Standard's splices let it wobble about its time line.
+std::optional<double> MeanPlace(const TStereo& output, int64_t at, double from, double to, double pace)
+{
+    double sum = 0;
+    int64_t count = 0;
+    for (int64_t frame = at + std::llround(from * kRate); frame < at + std::llround(to * kRate); ++frame)
+        if (const std::optional<double> heard = HeardAt(output, frame))
+        {
+            sum += *heard - pace * static_cast<double>(frame - at) / kRate;
+            ++count;
+        }
+    return count > 0 ? std::optional(sum / static_cast<double>(count)) : std::nullopt;
+}
+
+/// A change of pitch during play, there and back, and how far the place heard may move at it, in seconds.
+struct TPitchChange
+{
+    float away;
+    float back;
+    double tolerated;
+};
+} // namespace
+
+// Grains laid ahead for one pitch and resampled at another would play at another pace until they are used up, and the
+// place heard would stay behind or ahead by that for good. Across the change from lengthening to shortening grains
+// Standard's splices move from ahead of the time line to behind it, which a listener hears as a small step.
+TEST_F(HandBack, APitchChangeKeepsThePlaceHeard)
+{
+    const int algorithms[] = {AlgorithmId::Standard, AlgorithmId::Stretching,      AlgorithmId::Monophone,
+                              AlgorithmId::Smoothed, AlgorithmId::GrainResampling, AlgorithmId::StretchingSmoothed};
+    const TPitchChange changes[] = {{5, 0.5f, 0.008}, {7, -6, 0.04}};
+    const double at[] = {2.0, 4.0, 6.0, 8.0};
+    for (const TPitchChange& change : changes)
+        for (const int algorithm : algorithms)
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", pitch " << change.away << " and "
+                                            << change.back);
+            const TMove move{"pitch", false, ParameterId::Pitch, change.away, change.back};
+            const TMovedRun run = Play(ClockSource(), WithAlgorithm(algorithm), move, at, 10);
+            ASSERT_EQ(run.moves.size(), std::size(at));
+            for (size_t i = 0; i < run.moves.size(); ++i)
+            {
+                const std::optional<double> before = MeanPlace(run.output, run.moves[i], -0.6, 0, kTempo);
+                const std::optional<double> after = MeanPlace(run.output, run.moves[i], 0.3, 0.9, kTempo);
+                ASSERT_TRUE(before && after);
+                EXPECT_NEAR(*after, *before, change.tolerated) << "seconds at change " << i;
+            }
+        }
+}

@@ -18,6 +18,21 @@ constexpr double kCatchUpFrames = 16384;
 constexpr double kLargestCatchUp = 0.25;
 constexpr double kToleratedFrames = 16;
 
+/// Grains that a change of pitch would leave this far from their place, in seconds, are laid again.
+constexpr double kMisplacedSeconds = 0.001;
+
+/// Whether the grains reach the output through the resampler. Slicing and Monophone shift the pitch themselves.
+bool PassesResampler(GrainMode mode)
+{
+    return mode != GrainMode::Slicing && mode != GrainMode::PitchMarks;
+}
+
+/// Whether the resampler turns the grains' length into the pitch.
+bool ResamplesGrains(GrainMode mode)
+{
+    return PassesResampler(mode) && mode != GrainMode::Contiguous;
+}
+
 std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start,
                                           int64_t timeLine)
 {
@@ -88,6 +103,22 @@ int64_t CStretchEngine::HeardPosition() const
 int64_t CStretchEngine::TimeLineLead() const
 {
     return HeardPosition() - TimeLinePosition() + m_passedLead;
+}
+
+bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client)
+{
+    if (!m_mode || !ResamplesGrains(settings.plan.grainMode) || settings.automated || m_settings.automated ||
+        settings.pitch == m_settings.pitch || m_grainRatio <= 0.0)
+        return true;
+
+    // What the grains laid ahead of the resampler stand for at the ratio they were laid with, and at the new one.
+    TGrainBlock block{m_settings, client, m_automation, nullptr};
+    block.start = block.end = m_grains.Position();
+    block.ratio = m_grainRatio;
+    const double laid = m_mode->SourceAtEnd(block);
+    block.ratio = settings.timeRatio / SemitonesToResampleFactor(settings.pitch);
+    const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block));
+    return misplaced < kMisplacedSeconds * settings.plan.sampleRate;
 }
 
 int64_t CStretchEngine::TimeLinePosition() const
@@ -181,7 +212,7 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
 
     const TGrainBlock block{settings, client, m_automation,
                             settings.plan.beatDetection ? &m_beatAnalysis.Beats() : nullptr};
-    if (settings.plan.grainMode == GrainMode::Slicing || settings.plan.grainMode == GrainMode::PitchMarks)
+    if (!PassesResampler(settings.plan.grainMode))
         RenderGrains(output, block);
     else
         RenderResampled(output, block);

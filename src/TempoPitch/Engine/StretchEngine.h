@@ -27,6 +27,10 @@ public:
 
     /// Whether the engine can render with that plan: it has none yet, or the same.
     bool Suits(const TEnginePlan& plan) const { return !m_mode || plan == m_settings.plan; }
+    /// Whether the grains that it has laid ahead are heard where they belong at the settings' pitch as well. Grains
+    /// laid for one pitch and resampled at another would play at another pace until they are used up, and leave the
+    /// place heard behind or ahead of the time line for good.
+    bool KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client);
 
     /// Fills `output` with the next stereo frames, from the input's play position on. Throws `std::bad_alloc`.
     void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);

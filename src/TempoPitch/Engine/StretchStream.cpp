@@ -101,7 +101,7 @@ private:
         SizeStream(m_context, settings, kLongestPiece);
         m_context.ring->Prepare(m_context.ringFrames,
                                 {&m_context, &m_client, m_shortSamples, static_cast<float>(settings.timeRatio)});
-        if (!m_context.engine->Suits(settings.plan))
+        if (!m_context.engine->Suits(settings.plan) || !m_context.engine->KeepsPlaceAt(settings, m_client))
             ReplaceEngine(settings.plan);
     }
 
