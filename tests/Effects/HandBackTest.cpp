@@ -294,8 +294,8 @@ TEST_F(HandBack, APitchChangeKeepsThePlaceHeard)
     for (const TPitchChange& change : changes)
         for (const int algorithm : algorithms)
         {
-            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", pitch " << change.away << " and "
-                                            << change.back);
+            SCOPED_TRACE(testing::Message()
+                         << "algorithm " << algorithm << ", pitch " << change.away << " and " << change.back);
             const TMove move{"pitch", false, ParameterId::Pitch, change.away, change.back};
             const TMovedRun run = Play(ClockSource(), WithAlgorithm(algorithm), move, at, 10);
             ASSERT_EQ(run.moves.size(), std::size(at));
