@@ -117,10 +117,13 @@ int CAudioEffect::CalcOrPass(const TBlock& block, bool process)
 
     const CScopedValue length(m_positions.blockInputBytes, inputBytes);
     const int status = process ? ProcessBlock(block, inputBytes) : PassDry(block, inputBytes);
-    if (status < 0 || membersConvert || output == callers)
+    if (membersConvert || output == callers)
         return status;
-    return block.channels ? ConvertChannelSetLayout(block.channels, block.bytes, output, callers)
-                          : ConvertLayoutInPlace(block.buffer, block.bytes, output, callers);
+    // A block that failed holds silence, or what the effect made of it, in the effect's own layout: widened, it fills
+    // the caller's block, which would else keep what an earlier block left in it.
+    const int converted = block.channels ? ConvertChannelSetLayout(block.channels, block.bytes, output, callers)
+                                         : ConvertLayoutInPlace(block.buffer, block.bytes, output, callers);
+    return status < 0 ? status : converted;
 }
 
 int CAudioEffect::ProcessBlock(const TBlock& block, int inputBytes)
