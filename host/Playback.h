@@ -46,6 +46,15 @@ public:
     /// The next `frames` frames, calculated in blocks of `blockFrames`, by default of the length the effect was told.
     TAudio Render(int64_t frames, int blockFrames = 0);
 
+    /// Play goes on from another place, as a host's does when its user moves the cursor: the effect is told, and the
+    /// next block is asked for at `frame`. An effect that follows jumps starts again from there; the source's own
+    /// position is the caller's to move.
+    int GoOnFrom(int64_t frame)
+    {
+        m_frame = frame;
+        return m_effect.SetPosition(frame);
+    }
+
     /// Audio without samples, of the output's rate and channels.
     TAudio EmptyOutput() const;
 

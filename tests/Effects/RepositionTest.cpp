@@ -1,18 +1,63 @@
-// Play goes on with another piece of the source: from another place, or after fills that failed.
+// Play goes on from another place while the effect holds input that it read ahead from the old one: a host that moves
+// its position has the chain follow its jumps.
 
 #include "Support/Windows/StretchFixture.h"
 
+#include <TempoPitch/EffectFlags.h>
+
 #include <cmath>
+#include <tuple>
 
 namespace
 {
 constexpr int kRate = 44100;
 constexpr int kBlock = 512;
+constexpr double kBefore = 2.0; ///< Seconds of output before the host goes on from elsewhere.
+constexpr double kTarget = 6.0; ///< The source second that it goes on from.
+/// After the new place, the path may fade from what it played before, and an engine starts from silence.
+constexpr double kSettle = 0.1;
 
 class Reposition : public CStretchFixture
 {
 };
 } // namespace
+
+TEST_F(Reposition, GoesOnFromTheNewPlaceAtOnce)
+{
+    const TStretch stretches[] = {
+        {"standard", 0.8f},     {"standard", 1.25f, 5},
+        {"resample", 0.8f},     {"resample-hq", 0.8f},
+        {"resample-hq", 1.25f}, {"standard", 0.8f, 0, Layout::FloatStereo, {{ParameterId::MultiSync, 1}}},
+    };
+    for (const TStretch& stretch : stretches)
+    {
+        SCOPED_TRACE(stretch);
+        const host::CTimeChain chain = MakeChain(stretch);
+        chain.Chain().AddEffectFlags(EffectFlag::FollowsJumps);
+        host::CSource clock = ClockSource();
+        host::CPlayback playback(chain.Chain(), clock, {stretch.layout, stretch.layout, kBlock});
+        playback.Render(std::llround(kBefore * kRate));
+
+        clock.position = std::llround(kTarget * kRate);
+        ASSERT_GE(playback.GoOnFrom(clock.position), AE_OK);
+        const host::TAudio after = playback.Render(std::llround(kRate));
+        const bool dry = chain.Active().GetParameterValueByID(ParameterId::MultiSync) != 0;
+        const double pace = dry ? 1.0 : stretch.tempo;
+
+        // Each block lets hear the new place, from where the fades are over on.
+        double worst = 0;
+        int worstBlock = -1;
+        for (int block = static_cast<int>(kSettle * kRate / kBlock); (block + 1) * kBlock <= after.Frames(); ++block)
+        {
+            const double expected = kTarget + pace * (block + 1) * kBlock / kRate;
+            const double error =
+                std::abs(HeardSeconds(std::span(after.samples).subspan(2 * kBlock * block, 2 * kBlock)) - expected);
+            if (!(error <= worst))
+                std::tie(worst, worstBlock) = std::pair(error, block);
+        }
+        EXPECT_LT(worst, 0.05) << "seconds away from the new place, in block " << worstBlock << " after it";
+    }
+}
 
 // Mono input is widened on its way to the members. When fills fail, the silence that stands in for them fills the
 // whole block, as it does for stereo input, and nothing of an earlier block is heard again.

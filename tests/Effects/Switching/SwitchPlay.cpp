@@ -98,6 +98,8 @@ public:
         Chosen().SetParameterValueByID(ParameterId::Tempo, start.tempo, true, true);
         Chosen().SetEnabled(start.enabled);
         Chosen().SetBypassed(start.bypassed);
+        // The host moves its position during play, and has the chain start again from wherever it goes on.
+        m_chain.Chain().AddEffectFlags(EffectFlag::FollowsJumps);
         if (round.resampleFirst)
         {
             IAudioEffect& container = m_chain.Container();
