@@ -309,11 +309,20 @@ int CTimeEffect::OnUnprepare()
 
 // Switched off during play, the effect passes its input dry: that goes on from the frame heard, not from as far ahead
 // as the engine had read. Between blocks the container does it, and fades from what the engine would have played.
+// Bypassed, the effect passes its input dry too once its start is undone, as a wind-down of its chain undoes it; no
+// switch of the container's follows then, so what the engine read ahead goes back to the container's first member.
 int CTimeEffect::DoLocalPlayStop()
 {
     m_fade.Stop();
-    if (!IsEnabled() && HasState(StateFlag::LocalPlaying) && (CalculatesBlock() || !HoldingContainer()))
+    if (!HasState(StateFlag::LocalPlaying))
+        return AE_OK;
+
+    CTempoPitchResampleEffContainer* container = HoldingContainer();
+    CAudioEffect* first = container ? container->FirstMember() : nullptr;
+    if (!IsEnabled() && (CalculatesBlock() || !container))
         LeaveEngine(*this);
+    else if (IsEnabled() && IsBypassed())
+        LeaveEngine(first && !CalculatesBlock() ? *first : *this);
     return AE_OK;
 }
 
