@@ -459,32 +459,32 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlaceOfABypassedMember)
         const char* algorithm;
         bool resampleFirst;
     };
-    for (const auto [algorithm, resampleFirst] : {TCase{"standard", false}, TCase{"resample", false},
-                                                  TCase{"resample", true}, TCase{"resample-hq", false},
-                                                  TCase{"resample-hq", true}})
+    for (const auto [algorithm, resampleFirst] :
+         {TCase{"standard", false}, TCase{"resample", false}, TCase{"resample", true}, TCase{"resample-hq", false},
+          TCase{"resample-hq", true}})
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << (resampleFirst ? ", resample member first" : ""));
+        const host::CTimeChain chain = MakeChain({algorithm, kTempo});
+        IAudioEffect& container = chain.Container();
+        if (resampleFirst)
+            PutResampleFirst(container);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+        while (output.Frames() < 7 * kRate)
         {
-            SCOPED_TRACE(testing::Message() << algorithm << (resampleFirst ? ", resample member first" : ""));
-            const host::CTimeChain chain = MakeChain({algorithm, kTempo});
-            IAudioEffect& container = chain.Container();
-            if (resampleFirst)
-                PutResampleFirst(container);
-            host::CSource source = ClockSource();
-            host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
-            host::TAudio output = playback.EmptyOutput();
-            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
-            while (output.Frames() < 7 * kRate)
+            if (at(3))
+                chain.Active().SetBypassed(true);
+            if (at(3.7) || at(5))
             {
-                if (at(3))
-                    chain.Active().SetBypassed(true);
-                if (at(3.7) || at(5))
-                {
-                    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
-                }
-                playback.RenderBlock(output, kBlock);
+                ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
             }
-
-            const TClockErrors errors = MeasureClock(std::span(output.samples).subspan(2 * 3 * kRate), kBlock, 1.0, 0.2);
-            EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
-            EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+            playback.RenderBlock(output, kBlock);
         }
+
+        const TClockErrors errors = MeasureClock(std::span(output.samples).subspan(2 * 3 * kRate), kBlock, 1.0, 0.2);
+        EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+    }
 }
