@@ -212,16 +212,30 @@ int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
     const int held = m_dataBuffers[0].GetReadable();
     const int copied = std::min(held, inputBytes);
     if (copied > 0)
-    {
         ReadDataBuffers({block.buffer, copied, block.channels});
-        for (CAEDataBuffer& dataBuffer : m_dataBuffers)
-            dataBuffer.ConsumeRead(copied);
-    }
 
-    const CBlockTail rest({block.buffer, inputBytes, block.channels}, copied);
     // What was read ahead was taken in when it came, and the fill counts what the source delivers now.
-    const int status = FetchInput(rest.block);
+    const int status = [&] {
+        const CBlockTail rest({block.buffer, inputBytes, block.channels}, copied);
+        return FetchInput(rest.block);
+    }();
     m_positions.bytesConsumed += inputBytes;
+    if (copied == 0)
+        return status;
+
+    // A fill that fails takes none of what was read ahead either: the block is the silence of a failed fill, and that
+    // input is still the next to play once the source delivers again.
+    for (CAEDataBuffer& dataBuffer : m_dataBuffers)
+    {
+        if (status >= 0)
+            dataBuffer.ConsumeRead(copied);
+        else
+            dataBuffer.DropUnread();
+    }
+    if (status < 0 && block.buffer)
+        MyMemZero(block.buffer, copied);
+    if (status < 0 && block.channels)
+        block.channels->ZeroFirstBytes(copied);
     return status;
 }
 

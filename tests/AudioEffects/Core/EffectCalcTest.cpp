@@ -59,6 +59,20 @@ TEST_F(EffectCalc, LosesNoInputToAnEngineThatPausesAtTempoOne)
     EXPECT_EQ(Pull(10), Ramp(1, 10));
 }
 
+TEST_F(EffectCalc, DryPassWhoseFillFailsKeepsWhatWasReadAheadForTheNextBlock)
+{
+    effect.calculate = [&](uint8_t*, int bytes, TCalcInfo&) { return effect.ReadInput(bytes * 2) ? AE_OK : -1; };
+    Start();
+    Pull(4);
+    effect.SetEnabled(false);
+    source.failing = true;
+    TSamples block(6, -1.0f);
+    EXPECT_EQ(Pull(block), AE_ERR_MISSING);
+    EXPECT_EQ(block, TSamples(6, 0.0f));
+    source.failing = false;
+    EXPECT_EQ(Pull(6), Ramp(5, 6));
+}
+
 TEST_F(EffectCalc, FailingSourceGivesSilenceAndAFailure)
 {
     Start();
