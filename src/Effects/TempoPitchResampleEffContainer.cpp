@@ -235,9 +235,12 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
     return AE_OK;
 }
 
-// Play goes on from another place, where what was heard before has nothing to fade from.
+// Play goes on from another place, where what was heard before has nothing to fade from. After an edit it goes on from
+// where it stood, and a fade under way or due goes on with it.
 int CTempoPitchResampleEffContainer::DoLocalPlayStop()
 {
+    if (WindsDownForEdit())
+        return AE_OK;
     m_fade.Stop();
     m_fadesFromInput = false;
     return AE_OK;

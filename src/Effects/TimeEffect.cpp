@@ -313,11 +313,13 @@ int CTimeEffect::OnUnprepare()
 // switch of the container's follows then, so what the engine read ahead goes back to the container's first member.
 int CTimeEffect::DoLocalPlayStop()
 {
-    m_fade.Stop();
+    // An edit of the container lets play go on from where it stood, and the fade with it.
+    CTempoPitchResampleEffContainer* container = HoldingContainer();
+    if (!container || !container->WindsDownForEdit())
+        m_fade.Stop();
     if (!HasState(StateFlag::LocalPlaying))
         return AE_OK;
 
-    CTempoPitchResampleEffContainer* container = HoldingContainer();
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
     if (!IsEnabled() && (CalculatesBlock() || !container))
         LeaveEngine(*this);

@@ -574,3 +574,45 @@ TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
             EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 6)), 1.5 * ownStep);
         }
 }
+
+TEST_F(PathSwitchFromWindow, ASwapOfTheMembersLetsTheFadeOfASwitchEnd)
+{
+    // The switch leaves the tone that the tempo-pitch member passed through for the resample member's, with a fade that
+    // the swap, an edit of the container between blocks, comes upon before or within the blocks that play it.
+    enum class Swap
+    {
+        WithTheSwitch,
+        WithinTheFade,
+    };
+    standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
+    const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "SwapsAtOnce.dll"));
+    for (const Swap swap : {Swap::WithTheSwitch, Swap::WithinTheFade})
+        for (const float hqResampling : {0.0f, 1.0f})
+        {
+            SCOPED_TRACE(testing::Message() << "swap " << static_cast<int>(swap) << ", hq " << hqResampling);
+            const host::CTimeChain chain = MakeShiftingChain(atOnce, standIn, "standard", hqResampling);
+            chain.Set(ParameterId::Pitch, 0);
+            chain.Set(ParameterId::MultiSync, 1);
+            IAudioEffect& container = chain.Container();
+            const auto swapMembers = [&] {
+                ASSERT_EQ(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
+            };
+
+            host::CSource source({StereoTones(440, 0, 4)});
+            host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+            host::TAudio output = playback.Render(kRate);
+            container.SetParameterValueByID(ParameterId::EffectSelection, 1, true);
+            if (swap == Swap::WithTheSwitch)
+                swapMembers();
+            if (swap == Swap::WithinTheFade)
+            {
+                playback.RenderBlock(output, 64);
+                swapMembers();
+            }
+            for (int block = 0; block < kRate / kBlock; ++block)
+                playback.RenderBlock(output, kBlock);
+
+            const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+            EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1.9)), 1.5 * ownStep);
+        }
+}

@@ -2,6 +2,7 @@
 
 #include "AudioEffects/Core/EffectFactory.h"
 #include "AudioEffects/Core/FillSource.h"
+#include "AudioEffects/Core/ScopedValue.h"
 
 namespace
 {
@@ -67,7 +68,10 @@ void CAudioEffChain::CEdit::WindDown(bool global) const
         return;
     }
 
-    m_chain.OnLocalPlayStop();
+    {
+        const CScopedValue editing(m_chain.m_windsDownForEdit, true);
+        m_chain.OnLocalPlayStop();
+    }
     if (global)
         m_chain.OnGlobalPlayStop();
 }

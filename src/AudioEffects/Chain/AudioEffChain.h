@@ -131,6 +131,8 @@ public:
     int AE_CALL LocalPlayStop() override;
     int AE_CALL PropagateLayouts(bool wire, TSampleLayout input, TSampleLayout output) override;
     int AE_CALL AsynchFill(CAsynchFillContext* context) override;
+    /// Whether the local stop under way is the wind-down of an edit, after which play goes on from where it stood.
+    bool WindsDownForEdit() const { return m_windsDownForEdit; }
 
     // For the host: its fill service and its channel sets.
     void AE_CALL MarkFillContext() override;
@@ -296,6 +298,7 @@ private:
 
     CMRList<IAudioEffect> m_lingering;           ///< A reference to each member that left while a block may use it.
     std::atomic<uint32_t> m_pendingWindDown = 0; ///< `WindDownPart` bits.
+    bool m_windsDownForEdit = false;             ///< On the thread that winds down, while it does.
     CCriticalSection m_windDownLock;             ///< Guards the pending wind-down together with the members it spares.
     std::vector<IAudioEffect*> m_sparedFromWindDown;    ///< Members that came after the wind-down was queued.
     std::atomic<IAudioEffect*> m_relayMember = nullptr; ///< The member for whose request markers are being passed on.

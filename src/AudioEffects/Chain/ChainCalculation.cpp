@@ -2,6 +2,7 @@
 #include "AudioEffects/Core/EffectOperations.h"
 #include "AudioEffects/Core/FillSource.h"
 #include "AudioEffects/Core/SampleLayout.h"
+#include "AudioEffects/Core/ScopedValue.h"
 #include "Base/List.h"
 
 #include <TempoPitch/TimeParameters.h>
@@ -52,9 +53,12 @@ void CAudioEffChain::ApplyPendingWindDown()
     std::vector<IAudioEffect*> concerned = ListMembers();
     std::erase_if(concerned, [&](IAudioEffect* member) { return std::ranges::find(spared, member) != spared.end(); });
 
-    StopOwnLocalPlay();
-    for (IAudioEffect* member : concerned)
-        member->OnLocalPlayStop();
+    {
+        const CScopedValue editing(m_windsDownForEdit, true);
+        StopOwnLocalPlay();
+        for (IAudioEffect* member : concerned)
+            member->OnLocalPlayStop();
+    }
     if (!(windDown & GlobalWindDown) || !HasState(StateFlag::GlobalStartDone))
         return;
 
