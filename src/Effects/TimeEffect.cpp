@@ -159,7 +159,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     // What the resampler rendered ahead was not heard, and the silence that stands in for failed pulls is no input.
     const CFrameRing& frames = ring->Frames();
     const int64_t heard = context->engine->HeardPosition();
-    const int64_t lead = context->engine->TimeLineLead();
+    const TTimeLineLead lead = context->engine->TimeLineLead();
     const int64_t aheadFrames = ring->DeliveredFrames(heard);
     if (aheadFrames == 0)
         return std::nullopt;

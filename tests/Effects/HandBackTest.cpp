@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <random>
 
 namespace
 {
@@ -199,32 +200,44 @@ TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
 }
 
 // The time line that Slicing left is the one that it takes up when it comes back, so that its slices keep their
-// stretched time: the gap or the overlap before its next slice makes up for where the first one started.
+// stretched time: the gap or the overlap before its next slice makes up for where the first one started. It takes up
+// the slice that it left as well: had each return started a full slice, returns that come again before its end, as
+// when a host toggles, would never reach the gap, and what each stay plays beyond the tempo would add up.
 TEST_F(HandBack, SlicingKeepsItsSlicesInPlaceAfterComingBack)
 {
-    const double at[] = {3.0, 3.3, 5.1, 5.4, 7.8, 8.1};
-    for (const TSlicingMove& slicing : kSlicingMoves)
-    {
-        if (!slicing.slicesAfter)
-            continue;
-        SCOPED_TRACE(slicing.name);
-        const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, 11);
-        const TMove& move = slicing.move;
-        double madeUp = 0; ///< Seconds of the source that the way away played beyond the tempo.
-        for (size_t i = 0; move.awayPace > 0 && i < run.moves.size(); i += 2)
-            madeUp += (move.awayPace - kTempo) * static_cast<double>(run.moves[i + 1] - run.moves[i]) / kRate;
+    std::vector<double> everyFewTenths;
+    for (int move = 0; move < 28; ++move)
+        everyFewTenths.push_back(1.5 + 0.37 * move);
+    std::vector<double> toggled;
+    std::mt19937 random(7);
+    for (double at = 1; toggled.size() < 60; at += std::uniform_real_distribution(0.05, 0.2)(random))
+        toggled.push_back(at);
+    const std::vector<double> schedules[] = {{3.0, 3.3, 5.1, 5.4, 7.8, 8.1}, everyFewTenths, toggled};
 
-        // The first slice that starts after a gap, well after the last move.
-        const auto frames = std::ssize(run.output) / 2;
-        int64_t frame = run.moves.back() + kRate / 2;
-        while (frame < frames && HeardAt(run.output, frame))
-            ++frame;
-        while (frame < frames && !HeardAt(run.output, frame))
-            ++frame;
-        ASSERT_LT(frame, frames) << "no slice starts after a gap";
-        const double due = kTempo * static_cast<double>(frame) / kRate + madeUp;
-        EXPECT_NEAR((*HeardAt(run.output, frame) - due) * 1000, 0, 10) << "milliseconds from its time";
-    }
+    for (const TSlicingMove& slicing : kSlicingMoves)
+        for (const std::vector<double>& at : schedules)
+        {
+            if (!slicing.slicesAfter)
+                continue;
+            SCOPED_TRACE(testing::Message()
+                         << slicing.name << ", " << at.size() << " moves up to " << at.back() << " s");
+            const TMovedRun run = Play(ClockSource(), slicing.stretch, slicing.move, at, at.back() + 3);
+            const TMove& move = slicing.move;
+            double madeUp = 0; ///< Seconds of the source that the way away played beyond the tempo.
+            for (size_t i = 0; move.awayPace > 0 && i < run.moves.size(); i += 2)
+                madeUp += (move.awayPace - kTempo) * static_cast<double>(run.moves[i + 1] - run.moves[i]) / kRate;
+
+            // The first slice that starts after a gap, well after the last move.
+            const auto frames = std::ssize(run.output) / 2;
+            int64_t frame = run.moves.back() + kRate / 2;
+            while (frame < frames && HeardAt(run.output, frame))
+                ++frame;
+            while (frame < frames && !HeardAt(run.output, frame))
+                ++frame;
+            ASSERT_LT(frame, frames) << "no slice starts after a gap";
+            const double due = kTempo * static_cast<double>(frame) / kRate + madeUp;
+            EXPECT_NEAR((*HeardAt(run.output, frame) - due) * 1000, 0, 10) << "milliseconds from its time";
+        }
 }
 
 // A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it

@@ -80,7 +80,7 @@ void CInputRing::Reset()
     m_tags = {};
     m_dataEnd.reset();
     m_playPosition = 0;
-    m_timeLineLead = 0;
+    m_timeLineLead = {};
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
     m_givenUpFrom.reset();
@@ -143,7 +143,7 @@ int64_t CInputRing::DeliveredEnd() const
     return endsMadeUp ? std::max(m_madeUp[m_madeUpRuns - 1].start, m_frames.Start()) : m_frames.End();
 }
 
-void CInputRing::Rewind(int64_t position, const TInputMark& end, int64_t lead)
+void CInputRing::Rewind(int64_t position, const TInputMark& end, const TTimeLineLead& lead)
 {
     // Made-up silence is not the input that the other ways play.
     const bool givesUpInput = DeliveredFrames(position) == m_frames.End() - position && position >= m_frames.Start();

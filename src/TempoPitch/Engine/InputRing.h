@@ -33,6 +33,15 @@ struct TInputMark
     int64_t SourceFrameOf(int64_t input) const { return sourceFrame + (input - inputFrame); }
 };
 
+/// How the frame heard lies to the time line, as an engine leaves it to the one that plays next.
+struct TTimeLineLead
+{
+    int64_t frames = 0; ///< By how much the frame heard lies ahead of the time line.
+    /// The source frames that Slicing has yet to play of the slice under way, in which it makes up for the lead; none
+    /// where no slice was under way.
+    std::optional<int64_t> sliceLeft{};
+};
+
 /// The source of a stream: the frames pulled from the effect, addressed by their source frame from the stream's start,
 /// and the host's markers among them. It outlives a change of engine, so that the new one goes on where the old one
 /// stopped, and an excursion of the audio to a way that reads the input directly, so that markers and automation
@@ -93,9 +102,9 @@ public:
     /// Gives up the frames from `position` on, which the source is to deliver again, while other ways read the input.
     /// `end` ties the effect's count to `DeliveredEnd()`. The host's markers stay where they are. `lead` is how far
     /// the frame heard at `position` lay ahead of the engine's time line, for the next engine to make up for.
-    void Rewind(int64_t position, const TInputMark& end, int64_t lead);
+    void Rewind(int64_t position, const TInputMark& end, const TTimeLineLead& lead);
     /// The lead that the last engine left; once.
-    int64_t TakeTimeLineLead() { return std::exchange(m_timeLineLead, 0); }
+    TTimeLineLead TakeTimeLineLead() { return std::exchange(m_timeLineLead, {}); }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
     /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
@@ -137,7 +146,7 @@ private:
     THostTags m_tags;
     std::optional<int64_t> m_dataEnd;
     int64_t m_playPosition = 0;
-    int64_t m_timeLineLead = 0;
+    TTimeLineLead m_timeLineLead;
 
     std::array<TMadeUp, kMostMadeUpRuns> m_madeUp{}; ///< In rising order.
     int m_madeUpRuns = 0;

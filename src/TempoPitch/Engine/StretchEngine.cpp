@@ -34,12 +34,12 @@ bool ResamplesGrains(GrainMode mode)
 }
 
 std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start,
-                                          int64_t timeLine)
+                                          int64_t timeLine, std::optional<int64_t> sliceLeft)
 {
     switch (plan.grainMode)
     {
     case GrainMode::Slicing:
-        return std::make_unique<CSlicing>(grains, start, timeLine);
+        return std::make_unique<CSlicing>(grains, start, timeLine, sliceLeft);
     case GrainMode::PitchMarks:
         return std::make_unique<CMonophone>(grains, start, plan);
     case GrainMode::Frames:
@@ -76,21 +76,21 @@ private:
 };
 } // namespace
 
-void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, int64_t lead)
+void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, const TTimeLineLead& lead)
 {
-    // Slicing goes on with the time line that it left, which lies apart from the frame heard as its slices do; the
-    // other modes start theirs at their first grain.
+    // Slicing goes on with the time line and the slice that it left, which lie apart from the frame heard as its
+    // slices do; the other modes start their time line at their first grain.
     const bool takesLead = plan.grainMode == GrainMode::Slicing;
-    m_passedLead = takesLead ? 0 : lead;
+    m_passedLead = takesLead ? TTimeLineLead{} : lead;
     const int64_t taken =
-        takesLead ? std::clamp<int64_t>(lead, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine) : 0;
+        takesLead ? std::clamp<int64_t>(lead.frames, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine) : 0;
     const int64_t timeLine = position - taken;
     m_input.RestartPlayAt(timeLine);
     m_analysedEnd = position;
     m_automation.Restart(static_cast<double>(timeLine));
     if (plan.beatDetection)
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
-    m_mode = MakeGrainMode(plan, m_grains, position, timeLine);
+    m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt);
 }
 
 int64_t CStretchEngine::HeardPosition() const
@@ -100,9 +100,10 @@ int64_t CStretchEngine::HeardPosition() const
     return std::clamp(heard.value_or(TimeLinePosition()), frames.Start(), frames.End());
 }
 
-int64_t CStretchEngine::TimeLineLead() const
+TTimeLineLead CStretchEngine::TimeLineLead() const
 {
-    return HeardPosition() - TimeLinePosition() + m_passedLead;
+    const std::optional<int64_t> sliceLeft = m_mode ? m_mode->SliceLeft() : std::nullopt;
+    return {HeardPosition() - TimeLinePosition() + m_passedLead.frames, sliceLeft ? sliceLeft : m_passedLead.sliceLeft};
 }
 
 bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client)

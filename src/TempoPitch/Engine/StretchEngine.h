@@ -18,9 +18,9 @@ public:
     /// What an engine leaves to the one that takes its place during play.
     struct THandOver
     {
-        int64_t position; ///< The source frame to go on from: the one heard next.
-        int64_t lead;     ///< By how much that lies ahead of the time line, which a successor keeps.
-        TTail tail;       ///< What it would have played next, for the other to fade in from.
+        int64_t position;   ///< The source frame to go on from: the one heard next.
+        TTimeLineLead lead; ///< How that lies to the time line, which a successor keeps.
+        TTail tail;         ///< What it would have played next, for the other to fade in from.
     };
 
     explicit CStretchEngine(CInputRing& input) : m_input(input), m_grains(input) {}
@@ -39,8 +39,9 @@ public:
     /// line, or elsewhere for a mode that plays its grains at a pace of their own.
     int64_t HeardPosition() const;
     /// How far that lies ahead of the time line, with what the engine took over and could not keep: Slicing alone
-    /// takes up a time line that lies apart from its first slice, and the others pass it on.
-    int64_t TimeLineLead() const;
+    /// takes up a time line that lies apart from its first slice, and the others pass it on, with what Slicing had yet
+    /// to play of its slice.
+    TTimeLineLead TimeLineLead() const;
 
     /// The last call to an engine that has rendered, and the first to its successor, which goes on from the source
     /// frame heard next. Both throw `std::bad_alloc`.
@@ -49,7 +50,7 @@ public:
 
 private:
     /// The grains go on from `position`, and the time line from `lead` frames before it where the mode can.
-    void Start(const TEnginePlan& plan, int64_t position, int64_t lead);
+    void Start(const TEnginePlan& plan, int64_t position, const TTimeLineLead& lead);
     /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
     /// what the resampler holds.
     int64_t TimeLinePosition() const;
@@ -69,6 +70,6 @@ private:
     CBeatAnalysis m_beatAnalysis;
     int64_t m_analysedEnd = 0;
 
-    CTailFade m_fade;         ///< From the engine that this one took over from.
-    int64_t m_passedLead = 0; ///< The lead that this engine took over and could not take up.
+    CTailFade m_fade;           ///< From the engine that this one took over from.
+    TTimeLineLead m_passedLead; ///< The lead that this engine took over and could not take up.
 };

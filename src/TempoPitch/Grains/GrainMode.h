@@ -33,6 +33,9 @@ public:
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.
     virtual std::optional<int64_t> HeardSource() const { return std::nullopt; }
+    /// The source frames from the one heard next to the end of the slice under way, for a mode that makes up for its
+    /// distance from the time line only between slices; nothing for the others.
+    virtual std::optional<int64_t> SliceLeft() const { return std::nullopt; }
 };
 
 /// Where the segment that holds `position` ends: at the next beat, or at the end of the material if that comes first.

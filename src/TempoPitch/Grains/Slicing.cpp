@@ -41,12 +41,15 @@ void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
     while (m_boundary.beat < m_grains.Input().DataEnd().value_or(INT64_MAX))
     {
         const auto beforeAttack = static_cast<double>(m_boundary.Attack() - m_boundary.Cut());
-        const int64_t outStart =
-            m_lastSlice ? OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio) : block.start;
+        const int64_t outStart = m_lastSlice || !m_startsAtOnce
+                                     ? OutputAt(block, m_boundary.Attack()) - std::llround(beforeAttack * pitchRatio)
+                                     : block.start;
         if (outStart >= block.end)
             break;
 
-        const TBoundary next = FindNextBoundary(block);
+        TBoundary next = FindNextBoundary(block);
+        if (const std::optional<int64_t> by = std::exchange(m_firstCutBy, std::nullopt); by && next.Cut() > *by)
+            next = {*by, {}};
         const std::span<float> slice =
             m_grains.ReadGrain(m_boundary.Cut(), static_cast<int>(next.Cut() - m_boundary.Cut()));
         ApplyFades(slice, kFadeIn, std::min(kFadeOut, FrameCount(slice) / 2));
@@ -63,12 +66,26 @@ void CSlicing::SliceSegments(const TGrainBlock& block, double pitchRatio)
 
 std::optional<int64_t> CSlicing::HeardSource() const
 {
-    if (!m_lastSlice || m_lastSlice->outputFrames <= 0)
+    if (!m_lastSlice)
+        return m_boundary.Cut();
+    if (m_lastSlice->outputFrames <= 0)
         return std::nullopt;
 
     const TLaidSlice& slice = *m_lastSlice;
     const int64_t played = std::clamp<int64_t>(m_grains.Position() - slice.output, 0, slice.outputFrames);
     return slice.source + played * slice.sourceFrames / slice.outputFrames;
+}
+
+std::optional<int64_t> CSlicing::SliceLeft() const
+{
+    if (!m_lastSlice && !m_startsAtOnce)
+        return 0;
+    if (!m_lastSlice)
+        return m_firstCutBy ? std::optional(*m_firstCutBy - m_boundary.Cut()) : std::nullopt;
+
+    const std::optional<int64_t> heard = HeardSource();
+    const int64_t end = m_lastSlice->source + m_lastSlice->sourceFrames;
+    return heard ? std::optional(std::max<int64_t>(end - *heard, 0)) : std::nullopt;
 }
 
 CSlicing::TBoundary CSlicing::FindNextBoundary(const TGrainBlock& block)

@@ -13,16 +13,23 @@ public:
     static constexpr int kFurthestTimeLine = 20000;
 
     /// The first slice starts at once. A time line that lies apart from it is made up for in the gap or the overlap
-    /// before the next one, as between any two slices.
-    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine)
-        : m_grains(grains), m_srcPos(static_cast<double>(timeLine)), m_boundary{start, {}}
+    /// before the next one, as between any two slices. A slice that another engine left with `sliceLeft` frames to go
+    /// is taken up as the first, and ends there at the latest: were a full slice to start at each return, a return
+    /// that came again before its end would let the lead grow by what each stay plays beyond the tempo. With none to
+    /// go, the gap after it is under way, and the first slice waits for its stretched time.
+    CSlicing(CGrainProcessor& grains, int64_t start, int64_t timeLine, std::optional<int64_t> sliceLeft = {})
+        : m_grains(grains), m_srcPos(static_cast<double>(timeLine)), m_boundary{start, {}},
+          m_firstCutBy(sliceLeft && *sliceLeft > 0 ? std::optional(start + *sliceLeft) : std::nullopt),
+          m_startsAtOnce(!sliceLeft || *sliceLeft > 0)
     {
     }
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock&) const override { return m_srcPos; }
-    /// Within the slice laid last, which plays at its own speed; at its end in the gap after it.
+    /// Within the slice laid last, which plays at its own speed; at its end in the gap after it; before the first, at
+    /// its start.
     std::optional<int64_t> HeardSource() const override;
+    std::optional<int64_t> SliceLeft() const override;
 
 private:
     /// The place between two slices.
@@ -57,6 +64,8 @@ private:
     double m_srcPos;      ///< The source frame that stands for the start of the block being laid.
     TBoundary m_boundary; ///< Where the next slice starts.
     std::optional<TLaidSlice> m_lastSlice;
+    std::optional<int64_t> m_firstCutBy; ///< Where the first slice ends at the latest.
+    bool m_startsAtOnce;                 ///< Whether the first slice starts at the first block, or at its time.
     CBuffer<float> m_ratios;
     CBuffer<float> m_resampled;
 };

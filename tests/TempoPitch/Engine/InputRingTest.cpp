@@ -120,7 +120,7 @@ TEST(InputRing, KeepsTheFramesThatOtherWaysPlayedAsHistory)
         constexpr int64_t kHeard = 5000;
         const TInputMark end{ring.DeliveredEnd(), source.next};
         source.next = kHeard;
-        ring.Rewind(kHeard, end, 0);
+        ring.Rewind(kHeard, end, {});
         source.next += played;
         ring.TakeUp(source.NextInputFrame());
 
