@@ -140,8 +140,11 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     info.factorVaries = IsAutomated();
     const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || info.factorVaries;
     const bool interpolated = std::exchange(m_interpolated, interpolates);
+    const std::optional<TEngineTail> dryTail = TakeDryTail();
     const int status =
         interpolates ? InterpolateBlock(block, factor, interpolated) : GrainResampleAfter(block, factor, interpolated);
+    if (dryTail)
+        m_fade.Start(*dryTail);
     m_fade.Apply(block, HasShortSamples());
     return status;
 }
@@ -152,9 +155,9 @@ std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
     if (!std::exchange(m_interpolated, false))
         return LeaveEngine(first);
 
-    const CStreamClaim claim = ClaimStream();
+    CStreamClaim claim;
     const float factor = BlockFactor();
-    if (!claim || !ReturnUnreadInput(first) || factor == 0.0f)
+    if (!ClaimForPathChange(claim) || !ReturnUnreadInput(first) || factor == 0.0f)
         return std::nullopt;
     return HasShortSamples() ? LinearTail(m_shortInterpolator, factor, first)
                              : LinearTail(m_floatInterpolator, factor, first);

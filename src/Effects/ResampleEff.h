@@ -17,6 +17,8 @@ public:
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
 
     std::optional<TEngineTail> LeaveChain(CAudioEffect& first) override;
+    /// The linear way holds no input ahead, but what it would play next differs from the input.
+    bool HoldsInputAhead() override { return m_interpolated || HoldsEngineInput(); }
 
 protected:
     int OnPrepare() override;

@@ -66,7 +66,10 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
 
     const std::span block(buffer, bytes);
     const bool passedThrough = std::exchange(m_passedThrough, context.optionBits & EngineOption::MultiSync);
+    const std::optional<TEngineTail> dryTail = TakeDryTail();
     const int status = m_passedThrough ? PassThrough(block) : Stretch(block, passedThrough);
+    if (dryTail)
+        m_fade.Start(*dryTail);
     m_fade.Apply(block, HasShortSamples());
     NoteLatency();
     context.engineMode = mappedMode;
@@ -146,8 +149,8 @@ std::optional<TEngineTail> CTempoPitchEff::LeaveChain(CAudioEffect& first)
     if (!std::exchange(m_passedThrough, false))
         return LeaveEngine(first);
 
-    const CStreamClaim claim = ClaimStream();
-    if (!claim || !ReturnUnreadInput(first))
+    CStreamClaim claim;
+    if (!ClaimForPathChange(claim) || !ReturnUnreadInput(first))
         return std::nullopt;
     return UpcomingInput(first, HasShortSamples());
 }

@@ -269,6 +269,13 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     return status;
 }
 
+void CTempoPitchResampleEffContainer::OnDryBlock(std::span<uint8_t> block)
+{
+    if (Layout::IsStereo(m_layouts.output))
+        m_fade.Apply(block, !Layout::IsFloat(m_layouts.output));
+    m_fadesFromInput = true;
+}
+
 // Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read, and
 // would leave a switch that waits for a block waiting for good. A member that the host switched off may still hold
 // what its engine read ahead: a block gives it back before the input passes on.
@@ -282,7 +289,7 @@ bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
 {
     return m_members.FindIf([](IAudioEffect* member) {
         auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
-        return effect && !effect->IsEnabled() && effect->HoldsEngineInput();
+        return effect && !effect->IsEnabled() && effect->HoldsInputAhead();
     });
 }
 

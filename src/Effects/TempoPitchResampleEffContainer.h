@@ -37,6 +37,8 @@ protected:
     int DoGlobalPlayStop() override;
     int DoLocalPlayStop() override;
     int CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEChannelSet* channels) override;
+    /// A dry pass goes on with the fade under way, and the next block that a member plays fades in from it.
+    void OnDryBlock(std::span<uint8_t> block) override;
     int GetHostMode(const THostSetup* setup) override;
     /// Also selects the member that the block switches on, since the block holds no word for the selection.
     int ApplyChainBlock(const uint32_t* block, int depth) override;

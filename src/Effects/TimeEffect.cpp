@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <utility>
 
 namespace
 {
@@ -148,12 +149,10 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
 
 std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
 {
-    // From inside the effect's own calculation the stream is held already.
-    const bool calculating = GetState() == EffectState::CalcAsynch;
-    const CStreamClaim claim = calculating ? CStreamClaim() : ClaimStream();
+    CStreamClaim claim;
     CAsynchFillContext* context = m_input.context;
     CInputRing* ring = context ? context->ring : nullptr;
-    if ((!calculating && !claim) || !ring || !context->engine)
+    if (!ClaimForPathChange(claim) || !ring || !context->engine)
         return std::nullopt;
 
     // What the resampler rendered ahead was not heard, and the silence that stands in for failed pulls is no input.
@@ -201,6 +200,15 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     ring->Rewind(heard, end, lead);
     context->engineHandle->FreeEngine();
     return tail;
+}
+
+// From inside the effect's own calculation, a dry pass included, the stream is held already.
+bool CTimeEffect::ClaimForPathChange(CStreamClaim& claim)
+{
+    if (CalculatesHere())
+        return true;
+    claim = ClaimStream();
+    return static_cast<bool>(claim);
 }
 
 bool CTimeEffect::HoldsEngineInput()
@@ -304,6 +312,7 @@ int CTimeEffect::OnUnprepare()
         FreeStretchEngines(context);
     context->engineMode = EngineMode::None;
     m_fade.Stop();
+    m_passedDry = false;
     return AE_OK;
 }
 
@@ -320,12 +329,27 @@ int CTimeEffect::DoLocalPlayStop()
     if (!HasState(StateFlag::LocalPlaying))
         return AE_OK;
 
+    // The dry pass that follows fades from what the engine would have played next.
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
+    std::optional<TEngineTail> tail;
     if (!IsEnabled() && (CalculatesBlock() || !container))
-        LeaveEngine(*this);
+        tail = LeaveEngine(*this);
     else if (IsEnabled() && IsBypassed())
-        LeaveEngine(first && !CalculatesBlock() ? *first : *this);
+        tail = LeaveEngine(first && !CalculatesBlock() ? *first : *this);
+    if (tail)
+        m_fade.Start(*tail);
     return AE_OK;
+}
+
+void CTimeEffect::OnDryBlock(std::span<uint8_t> block)
+{
+    m_fade.Apply(block, HasShortSamples());
+    m_passedDry = true;
+}
+
+std::optional<TEngineTail> CTimeEffect::TakeDryTail()
+{
+    return std::exchange(m_passedDry, false) ? NextInputTail() : std::nullopt;
 }
 
 int CTimeEffect::GetHostMode(const THostSetup*)

@@ -39,6 +39,8 @@ public:
     std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
     /// Whether the engine holds input that it read ahead of what was heard, which `LeaveEngine` would give back.
     bool HoldsEngineInput();
+    /// Whether the effect holds input or a path's state that `LeaveChain` would give back or fade from.
+    virtual bool HoldsInputAhead() { return HoldsEngineInput(); }
 
     /// Leaves the chain's play to another member, from the source frame that this effect played last: what it read
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
@@ -76,8 +78,16 @@ protected:
     void SwitchVoiceControl(int voice, bool on);
     void SwitchAllVoiceControls(bool on);
 
+    /// Claims the stream for a change of path, unless this thread calculates the effect's block and holds it already.
+    /// Answers whether the path may be changed.
+    bool ClaimForPathChange(CStreamClaim& claim);
+
     int OnUnprepare() override;
     int DoLocalPlayStop() override;
+    /// A dry pass fades in from the path that played before it.
+    void OnDryBlock(std::span<uint8_t> block) override;
+    /// After a dry pass, what it would have played next, for the effect's own way to fade in from; else nothing.
+    std::optional<TEngineTail> TakeDryTail();
     int OnValidate() override { return AE_OK; }
     int GetHostMode(const THostSetup* setup) override;
 
@@ -90,6 +100,7 @@ private:
     void ForgetRewoundInput();
 
     std::span<const TParameterSpec> m_specs;
+    bool m_passedDry = false; ///< The last block passed the input dry.
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.
     int64_t m_engineReadEnd = 0;

@@ -616,3 +616,147 @@ TEST_F(PathSwitchFromWindow, ASwapOfTheMembersLetsTheFadeOfASwitchEnd)
             EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1.9)), 1.5 * ownStep);
         }
 }
+
+namespace
+{
+/// What plays: one time effect alone, or the container with one of its members chosen.
+enum class Player
+{
+    TempoPitch,
+    Resample,
+    Container,
+    ContainerResampleFirst,
+};
+
+/// A switch of the effect that plays into passing its input dry, and back.
+enum class DrySwitch
+{
+    Off,
+    Bypass,
+};
+
+/// From the audio thread between two blocks, or from another while a block runs, which the block cannot wait for.
+enum class SwitchTime
+{
+    BetweenBlocks,
+    DuringABlock,
+};
+
+struct TDryCase
+{
+    Player player;
+    const char* algorithm;
+    float hqResampling;
+};
+
+const TDryCase kDryCases[] = {
+    {Player::TempoPitch, "standard", 0},
+    {Player::Resample, "resample", 0},
+    {Player::Resample, "resample-hq", 1},
+    {Player::Container, "standard", 0},
+    {Player::Container, "resample", 0},
+    {Player::Container, "resample-hq", 1},
+    {Player::ContainerResampleFirst, "standard", 0},
+    {Player::ContainerResampleFirst, "resample", 0},
+    {Player::ContainerResampleFirst, "resample-hq", 1},
+};
+
+std::ostream& operator<<(std::ostream& stream, const TDryCase& dry)
+{
+    return stream << "player " << static_cast<int>(dry.player) << ", " << dry.algorithm;
+}
+
+class DryPathSwitch : public CStretchFixture
+{
+protected:
+    /// Plays `source` at the tempo, switched to the dry pass after 2 s for 2 s. Answers the output and, for each block,
+    /// whether it passed dry.
+    std::pair<TStereo, std::vector<bool>> PlaySwitching(const TDryCase& dry, DrySwitch kind, SwitchTime time,
+                                                        host::CSource source, TSampleLayout layout)
+    {
+        host::TEffectPtr lone;
+        std::optional<host::CTimeChain> chain;
+        IAudioEffect* player = nullptr;
+        IAudioEffect* member = nullptr;
+        if (dry.player == Player::TempoPitch || dry.player == Player::Resample)
+        {
+            lone = Create(dry.player == Player::Resample ? EffectId::Resample : EffectId::TempoPitch);
+            lone->SetEnabled(true);
+            lone->SetParameterValueByID(ParameterId::Tempo, kTempo, true);
+            lone->SetParameterValueByID(ParameterId::HqGrainResampling, dry.hqResampling, true);
+            player = member = lone.get();
+        }
+        else
+        {
+            chain.emplace(module, standIn, host::FindAlgorithm(dry.algorithm));
+            if (dry.player == Player::ContainerResampleFirst)
+                PutResampleFirst(chain->Container());
+            chain->Set(ParameterId::Tempo, kTempo);
+            player = &chain->Chain();
+            member = &chain->Active();
+        }
+
+        bool due = false;
+        bool wanted = false;
+        const auto apply = [&] {
+            if (!std::exchange(due, false))
+                return;
+            if (kind == DrySwitch::Off)
+                member->SetEnabled(!wanted, false, false);
+            else
+                member->SetBypassed(wanted, false, false);
+        };
+        if (time == SwitchTime::DuringABlock)
+            source.beforePull = apply;
+
+        host::CPlayback playback(*player, source, {layout, layout, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        std::vector<bool> passes;
+        for (int block = 0; block < 6 * kRate / kBlock; ++block)
+        {
+            const bool dryNow = block >= 2 * kRate / kBlock && block < 4 * kRate / kBlock;
+            due = due || dryNow != wanted;
+            wanted = dryNow;
+            if (time == SwitchTime::BetweenBlocks)
+                apply();
+            passes.push_back(dryNow);
+            playback.RenderBlock(output, kBlock);
+        }
+        return {std::move(output.samples), std::move(passes)};
+    }
+};
+} // namespace
+
+// Switched off or bypassed, and back, the effect goes on from the frame heard and fades from the path before, like
+// any other switch of path, whichever plays and whenever the switch comes.
+TEST_F(DryPathSwitch, GoesOnFromTheFrameHeardAndDoesNotClick)
+{
+    for (const TDryCase& dry : kDryCases)
+        for (const DrySwitch kind : {DrySwitch::Off, DrySwitch::Bypass})
+            for (const SwitchTime time : {SwitchTime::BetweenBlocks, SwitchTime::DuringABlock})
+                for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+                {
+                    SCOPED_TRACE(testing::Message() << dry << ", switch " << static_cast<int>(kind) << ", time "
+                                                    << static_cast<int>(time) << ", layout " << layout);
+                    const auto [clock, passes] = PlaySwitching(dry, kind, time, ClockSource(), layout);
+                    const auto heard = [&clock](size_t block) {
+                        return HeardSeconds(std::span(clock).subspan(2 * kBlock * block, 2 * kBlock));
+                    };
+                    double worst = 0;
+                    size_t worstBlock = 0;
+                    for (size_t block = kRate / kBlock; block < passes.size(); ++block)
+                    {
+                        const double pace = passes[block] ? 1.0 : kTempo;
+                        const double error = std::abs(heard(block) - heard(block - 1) - pace * kBlock / kRate);
+                        if (error > worst)
+                            std::tie(worst, worstBlock) = std::pair(error, block);
+                    }
+                    EXPECT_LT(worst, 0.025) << "seconds, block " << worstBlock;
+
+                    const auto [tone, unused] =
+                        PlaySwitching(dry, kind, time, host::CSource({StereoTones(440, 0, 8)}), layout);
+                    // A sine at half scale moves by up to half of its angle a frame.
+                    const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+                    EXPECT_LT(LargestStep(Channel(tone, 0, 0.5, 6)), 1.5 * ownStep);
+                }
+}

@@ -230,6 +230,13 @@ CAudioEffect::CStreamClaim CAudioEffect::ClaimStream(int milliseconds)
     return claim;
 }
 
+bool CAudioEffect::CalculatesHere()
+{
+    // The lock nests: this thread gets it at once if it holds it already.
+    const CStreamClaim claim(m_streamLock, std::try_to_lock);
+    return claim && m_calculating;
+}
+
 // For a calculation: waits for whoever has claimed the stream, but not for another calculation.
 CAudioEffect::CStreamClaim CAudioEffect::EnterStream()
 {

@@ -507,6 +507,8 @@ protected:
     int StopOwnLocalPlay();
     /// Whether a block is being calculated, and the stream is held for it.
     bool CalculatesBlock() const { return m_calculating; }
+    /// Whether the calling thread is the one that calculates the block, inside it.
+    bool CalculatesHere();
     virtual int DoSetPosition(int64_t /*position*/) { return AE_NOT_HANDLED; }
     /// Make and free the engine, while blocks pass dry.
     virtual int OnPrepare() { return AE_NOT_HANDLED; }
@@ -526,6 +528,8 @@ protected:
     /// As a block begins, before the work of a start is caught up: the last chance to change the output layout before
     /// the block is calculated in it, and the first to carry out what was left for the block to do.
     virtual void OnBeforeBlock() {}
+    /// Sees a block that passed dry, in the effect's own layout, before it is widened to the caller's.
+    virtual void OnDryBlock(std::span<uint8_t> /*block*/) {}
     /// How the host is to drive the effect; 1 and 2 make it a compound.
     virtual int GetHostMode(const THostSetup* /*setup*/) { return AE_ERR_FAILED; }
     /// Applies a change at once, inside the exclusive section, or answers `AE_QUEUED`.

@@ -117,6 +117,8 @@ int CAudioEffect::CalcOrPass(const TBlock& block, bool process)
 
     const CScopedValue length(m_positions.blockInputBytes, inputBytes);
     const int status = process ? ProcessBlock(block, inputBytes) : PassDry(block, inputBytes);
+    if (!process && block.buffer && status >= 0)
+        OnDryBlock({block.buffer, static_cast<size_t>(inputBytes)});
     if (membersConvert || output == callers)
         return status;
     // A block that failed holds silence, or what the effect made of it, in the effect's own layout: widened, it fills
