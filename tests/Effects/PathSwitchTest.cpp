@@ -647,11 +647,14 @@ struct TDryCase
     Player player;
     const char* algorithm;
     float hqResampling;
+    int blockFrames = kBlock;
 };
 
 const TDryCase kDryCases[] = {
     {Player::TempoPitch, "standard", 0},
+    {Player::TempoPitch, "standard", 0, 333},
     {Player::Resample, "resample", 0},
+    {Player::Resample, "resample", 0, 16},
     {Player::Resample, "resample-hq", 1},
     {Player::Container, "standard", 0},
     {Player::Container, "resample", 0},
@@ -663,7 +666,8 @@ const TDryCase kDryCases[] = {
 
 std::ostream& operator<<(std::ostream& stream, const TDryCase& dry)
 {
-    return stream << "player " << static_cast<int>(dry.player) << ", " << dry.algorithm;
+    return stream << "player " << static_cast<int>(dry.player) << ", " << dry.algorithm << ", blocks of "
+                  << dry.blockFrames;
 }
 
 class DryPathSwitch : public CStretchFixture
@@ -709,18 +713,19 @@ protected:
         if (time == SwitchTime::DuringABlock)
             source.beforePull = apply;
 
-        host::CPlayback playback(*player, source, {layout, layout, kBlock});
+        const int frames = dry.blockFrames;
+        host::CPlayback playback(*player, source, {layout, layout, frames});
         host::TAudio output = playback.EmptyOutput();
         std::vector<bool> passes;
-        for (int block = 0; block < 6 * kRate / kBlock; ++block)
+        for (int block = 0; block < 6 * kRate / frames; ++block)
         {
-            const bool dryNow = block >= 2 * kRate / kBlock && block < 4 * kRate / kBlock;
+            const bool dryNow = block >= 2 * kRate / frames && block < 4 * kRate / frames;
             due = due || dryNow != wanted;
             wanted = dryNow;
             if (time == SwitchTime::BetweenBlocks)
                 apply();
             passes.push_back(dryNow);
-            playback.RenderBlock(output, kBlock);
+            playback.RenderBlock(output, frames);
         }
         return {std::move(output.samples), std::move(passes)};
     }
@@ -739,15 +744,16 @@ TEST_F(DryPathSwitch, GoesOnFromTheFrameHeardAndDoesNotClick)
                     SCOPED_TRACE(testing::Message() << dry << ", switch " << static_cast<int>(kind) << ", time "
                                                     << static_cast<int>(time) << ", layout " << layout);
                     const auto [clock, passes] = PlaySwitching(dry, kind, time, ClockSource(), layout);
-                    const auto heard = [&clock](size_t block) {
-                        return HeardSeconds(std::span(clock).subspan(2 * kBlock * block, 2 * kBlock));
+                    const size_t frames = dry.blockFrames;
+                    const auto heard = [&](size_t block) {
+                        return HeardSeconds(std::span(clock).subspan(2 * frames * block, 2 * frames));
                     };
                     double worst = 0;
                     size_t worstBlock = 0;
-                    for (size_t block = kRate / kBlock; block < passes.size(); ++block)
+                    for (size_t block = kRate / frames; block < passes.size(); ++block)
                     {
                         const double pace = passes[block] ? 1.0 : kTempo;
-                        const double error = std::abs(heard(block) - heard(block - 1) - pace * kBlock / kRate);
+                        const double error = std::abs(heard(block) - heard(block - 1) - pace * frames / kRate);
                         if (error > worst)
                             std::tie(worst, worstBlock) = std::pair(error, block);
                     }
