@@ -384,7 +384,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
     m_switching = true;
     // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
-    const bool passedThrough = PassedThrough(other);
+    const bool passedThrough = PassedThrough(other) || PassesDry(other);
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         m_fade.Start(*tail);
@@ -459,6 +459,15 @@ bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)
 {
     const auto* tempoPitch = dynamic_cast<const CTempoPitchEff*>(CAudioEffect::From(member));
     return tempoPitch && tempoPitch->PassedThrough();
+}
+
+// Until it starts, the framework passes the input of a member that has nothing to do as it comes, so that what it
+// would have played next is the input that follows; a member that starts an engine there must fade in from that.
+bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
+{
+    CAudioEffect* effect = CAudioEffect::From(member);
+    return effect && effect->IsEnabled() && !effect->HasState(StateFlag::LocalStartDone) &&
+           (!effect->IsActive() || effect->IsBypassed());
 }
 
 // What the member passed through would have played next is the input that the chain's first member reads next.

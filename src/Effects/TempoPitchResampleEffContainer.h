@@ -75,6 +75,7 @@ private:
     std::optional<TEngineTail> LeaveWithMembersOff();
     bool MemberOffHoldsEngineInput();
     static bool PassedThrough(IAudioEffect* member);
+    static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
     void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);

@@ -146,28 +146,38 @@ const TSlicingMove kSlicingMoves[] = {
 
 // Slicing and Monophone start their grains from silence, and grain resampling its filter; the input that was passed
 // through last must fade into them, as it does into the others. Grains that reach back before the first frame must
-// find the input that was passed through there, whatever the phase of the tone at the return.
+// find the input that was passed through there, whatever the phase of the tone at the return. At a factor of 1 the
+// resample member passes its input through as it comes, and the pitch shifted on the return makes a step plain.
 TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
 {
+    struct TPassingThrough
+    {
+        TMove move;
+        float tempo;
+        float pitch;
+    };
+    const TPassingThrough ways[] = {{kMultiSync, kTempo, 0}, {kResampleMember, 1, 5}};
     const int algorithms[] = {AlgorithmId::Standard,          AlgorithmId::Slicing,  AlgorithmId::Stretching,
                               AlgorithmId::Monophone,         AlgorithmId::Smoothed, AlgorithmId::GrainResampling,
                               AlgorithmId::StretchingSmoothed};
     const double trips[] = {1.5, 1.6, 2.0, 2.1, 2.6, 2.8, 3.131, 3.231, 3.6, 3.7, 4.057, 4.157, 4.5, 4.8, 5.031, 5.131};
-    for (const int algorithm : algorithms)
-        for (const TBlocks blocks :
-             {TBlocks{512, Layout::FloatStereo}, {64, Layout::ShortStereo}, {333, Layout::FloatStereo}})
-        {
-            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << blocks);
-            const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 6)}), WithAlgorithm(algorithm, 0, blocks),
-                                       kMultiSync, trips, 5.5);
-            ASSERT_EQ(run.moves.size(), std::size(trips));
-            for (size_t i = 1; i < run.moves.size(); i += 2)
+    for (const auto& [move, tempo, pitch] : ways)
+        for (const int algorithm : algorithms)
+            for (const TBlocks blocks :
+                 {TBlocks{512, Layout::FloatStereo}, {64, Layout::ShortStereo}, {333, Layout::FloatStereo}})
             {
-                const double back = static_cast<double>(run.moves[i]) / kRate;
-                const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
-                EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440)) << "return " << i / 2;
+                SCOPED_TRACE(testing::Message() << move.name << ", algorithm " << algorithm << ", " << blocks);
+                TStretch stretch = WithAlgorithm(algorithm, pitch, blocks);
+                stretch.tempo = tempo;
+                const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 6)}), stretch, move, trips, 5.5);
+                ASSERT_EQ(run.moves.size(), std::size(trips));
+                for (size_t i = 1; i < run.moves.size(); i += 2)
+                {
+                    const double back = static_cast<double>(run.moves[i]) / kRate;
+                    const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
+                    EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440 * std::exp2(pitch / 12))) << "return " << i / 2;
+                }
             }
-        }
 }
 
 // Slicing plays each slice at the source's own speed, so that what is heard runs ahead of its time line within a
