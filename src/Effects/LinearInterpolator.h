@@ -47,8 +47,13 @@ public:
                 previous = piece.back();
                 phase -= std::ssize(piece) * kWholeFrame;
             }
+            // The frame that the input did not reach is made next time, from where the last one lay: its step
+            // would else be taken twice, and the frame of input after it skipped.
             if (piece.empty())
+            {
+                phase -= step;
                 break;
+            }
 
             const size_t next = WholeFrames(phase);
             *frame = Between(next > 0 ? piece[next - 1] : previous, piece[next], phase & (kWholeFrame - 1));
@@ -79,6 +84,8 @@ private:
         return {between(from.left, to.left), between(from.right, to.right)};
     }
 
-    int64_t m_phase = 0; ///< How far past `m_previous` the last output frame lay, in fixed point.
+    /// How far past `m_previous` the last output frame lay, in fixed point. It lies before it, less than one step,
+    /// when the input ran out just after a piece.
+    int64_t m_phase = 0;
     TFrame m_previous = {};
 };

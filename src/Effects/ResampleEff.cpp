@@ -221,10 +221,18 @@ int CResampleEff::LinearResample(CLinearInterpolator<TSample>& interpolator, std
     using TFrame = typename CLinearInterpolator<TSample>::TFrame;
     const std::span output(reinterpret_cast<TFrame*>(block.data()), block.size() / sizeof(TFrame));
 
-    // Input comes in pieces as long as the block.
+    // Input comes in pieces as long as the block. When the source fails, what it delivered before is played first: it
+    // is the input that comes next.
+    constexpr int kFrameBytes = sizeof(TFrame);
     const auto read = [&] {
-        const auto* frames = reinterpret_cast<const TFrame*>(ReadInput(static_cast<int>(output.size_bytes())));
-        return std::span(frames, frames ? output.size() : 0);
+        int bytes = static_cast<int>(output.size_bytes());
+        const uint8_t* piece = ReadInput(bytes);
+        if (!piece)
+        {
+            bytes = std::min(GetUnreadBytes(), bytes) / kFrameBytes * kFrameBytes;
+            piece = bytes > 0 ? ReadInput(bytes) : nullptr;
+        }
+        return std::span(reinterpret_cast<const TFrame*>(piece), piece ? static_cast<size_t>(bytes / kFrameBytes) : 0);
     };
 
     const CFlushSubnormals flush;

@@ -3,6 +3,7 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -118,6 +119,59 @@ TEST_F(ResampleEffect, LeavesNothingStaleInTheBlockWhenTheSourceFails)
     std::vector<uint8_t> block(4096, 0x55);
     playback.Calculate(block);
     EXPECT_EQ(block, std::vector<uint8_t>(4096, 0));
+}
+
+// A fill that fails leaves silence, and after it the interpolation goes on from the frame that it reached: first
+// through the input that it holds, then through what the source delivers again.
+TEST_F(ResampleEffect, GoesOnFromTheFrameItReachedWhenFillsFail)
+{
+    struct TCase
+    {
+        float factor;
+        std::vector<int> failingPulls; ///< Counted from 1.
+        int silentFrames;
+    };
+    const TCase cases[] = {
+        {2.0f, {4}, 0},         // it plays most of a piece that it holds, and the next fill brings the rest
+        {2.0f, {5, 6}, 1},      // it plays all that it holds: the last frame of the block lacks the one after
+        {0.5f, {2, 3}, 3},      // it plays the half piece that it holds, then the fill fails again
+        {2.5f, {3, 4, 5}, 221}, // and for whole blocks after that
+    };
+    for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        for (const auto& [factor, failingPulls, silentFrames] : cases)
+        {
+            SCOPED_TRACE(testing::Message() << "layout " << layout << ", factor " << factor);
+            source.position = 0;
+            int pulls = 0;
+            source.beforePull = [&, failing = failingPulls] {
+                source.failing = std::ranges::find(failing, ++pulls) != failing.end();
+            };
+            const host::TEffectPtr effect = CreateRunning(factor);
+            host::CPlayback playback(*effect, source, {.input = layout, .output = layout, .blockFrames = 100});
+
+            host::TAudio heard = playback.EmptyOutput();
+            int silent = 0;
+            std::vector<uint8_t> block(100 * Layout::FrameBytes(layout));
+            for (int index = 0; index < 8; ++index)
+            {
+                playback.Calculate(block);
+                for (int frame = 0; frame < 100; ++frame)
+                {
+                    const auto sample = [&](int channel) {
+                        return Layout::IsFloat(layout)
+                                   ? reinterpret_cast<const float*>(block.data())[2 * frame + channel]
+                                   : reinterpret_cast<const int16_t*>(block.data())[2 * frame + channel] /
+                                         host::kShortScale;
+                    };
+                    if (sample(0) == 0.0f && sample(1) == 0.0f)
+                        ++silent;
+                    else
+                        heard.samples.insert(heard.samples.end(), {sample(0), sample(1)});
+                }
+            }
+            EXPECT_TRUE(FollowsRamp(heard, factor, factor));
+            EXPECT_EQ(silent, silentFrames);
+        }
 }
 
 TEST_F(ResampleEffect, KeepsItsSourceThroughAResetDuringPlay)
