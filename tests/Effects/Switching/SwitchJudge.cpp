@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <span>
 #include <sstream>
 
 namespace
@@ -489,6 +490,14 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
     for (size_t index = 0; index < tone.output.size(); index += tone.channels)
         mono.push_back(tone.output[index]);
     const std::vector<bool> quiet = QuietSamples(mono);
+    // Silence made up for a failed fill is exact, on every channel, and may last a single frame: the rest of a block
+    // that the input held up to its last frames. A tone's own quiet samples need a run to be told from it.
+    std::vector<bool> madeUp(mono.size());
+    for (size_t frame = 0; frame < mono.size(); ++frame)
+    {
+        const auto samples = std::span(tone.output).subspan(frame * tone.channels, tone.channels);
+        madeUp[frame] = std::ranges::all_of(samples, [](float sample) { return sample == 0.0f; });
+    }
 
     std::vector<TFinding> findings;
     int64_t start = 0;
@@ -507,7 +516,7 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         for (int64_t frame = std::max<int64_t>(start, 1); frame < end; ++frame)
         {
             // Silence made up for a failed fill has an edge that no switch made.
-            if (block.fillsFailed && (quiet[frame] || quiet[frame - 1]))
+            if (block.fillsFailed && (quiet[frame] || quiet[frame - 1] || madeUp[frame] || madeUp[frame - 1]))
                 continue;
             const float here = std::abs(mono[frame] - mono[frame - 1]);
             if (here > step)
