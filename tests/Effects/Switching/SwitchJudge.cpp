@@ -166,9 +166,11 @@ private:
                 continue;
 
             // After a change of pace, an engine plays out the grains that it had laid: the span of blocks that may
-            // hear them is followed as one, from the moment on that fits it best.
+            // hear them is followed as one, from the moment on that fits it best. A further change ends it, as the
+            // grains that follow were laid at the pace between the two.
             size_t last = index;
-            while (block.laidAhead && last + 1 < m_clock.blocks.size() && m_clock.blocks[last + 1].laidAhead &&
+            while (block.laidAhead && last + 1 < m_clock.blocks.size() &&
+                   m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             FollowSpan(index, last);
