@@ -478,13 +478,18 @@ void CTempoPitchResampleEffContainer::FadeFromInput()
         m_fade.Start(*tail);
 }
 
-// A member may also be switched off otherwise than by the selection.
+// A member may also be switched off otherwise than by the selection. One that is on passes dry as well once its local
+// play has stopped, when it is bypassed or left neutral: it does not start again, but its engine still holds what it
+// read ahead.
 std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithMembersOff()
 {
     std::optional<TEngineTail> tail;
     for (IAudioEffect* member : m_members.Walk())
     {
-        if (member->IsEnabled())
+        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+        const bool passesDry = !member->IsEnabled() || (effect && !member->CheckStateFlag(StateFlag::LocalStartDone) &&
+                                                        effect->PassesDryOnRestart());
+        if (!passesDry)
             continue;
         if (std::optional<TEngineTail> left = Leave(member))
             tail = left;

@@ -318,8 +318,9 @@ int CTimeEffect::OnUnprepare()
 
 // Switched off during play, the effect passes its input dry: that goes on from the frame heard, not from as far ahead
 // as the engine had read. Between blocks the container does it, and fades from what the engine would have played.
-// Bypassed, the effect passes its input dry too once its start is undone, as a wind-down of its chain undoes it; no
-// switch of the container's follows then, so what the engine read ahead goes back to the container's first member.
+// Bypassed or left neutral, the effect passes its input dry too once its start is undone, as a wind-down of its chain
+// undoes it; no switch of the container's follows then, so what the engine read ahead goes back to the container's
+// first member.
 int CTimeEffect::DoLocalPlayStop()
 {
     // An edit of the container lets play go on from where it stood, and the fade with it.
@@ -334,11 +335,16 @@ int CTimeEffect::DoLocalPlayStop()
     std::optional<TEngineTail> tail;
     if (!IsEnabled() && (CalculatesBlock() || !container))
         tail = LeaveEngine(*this);
-    else if (IsEnabled() && IsBypassed())
+    else if (IsEnabled() && PassesDryOnRestart())
         tail = LeaveEngine(first && !CalculatesBlock() ? *first : *this);
     if (tail)
         m_fade.Start(*tail);
     return AE_OK;
+}
+
+bool CTimeEffect::PassesDryOnRestart()
+{
+    return !IsEnabled() || IsBypassed() || !IsActive();
 }
 
 void CTimeEffect::OnDryBlock(std::span<uint8_t> block)

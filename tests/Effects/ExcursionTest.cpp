@@ -488,3 +488,88 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlaceOfABypassedMember)
         EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
     }
 }
+
+TEST_F(Excursion, AMemberThatPassesDryAfterAnEditGivesBackWhatItsEngineReadAhead)
+{
+    // An edit of the chain during play stops the local play of its members between blocks. A member left neutral at
+    // tempo 1, or bypassed, then passes its input dry instead of starting again, and its engine had read seconds
+    // ahead.
+    enum class Holder
+    {
+        Alone,     ///< The member is the host chain's own.
+        Container, ///< It is the container's chosen member.
+    };
+    enum class Edit
+    {
+        Insert, ///< The host inserts an effect into its chain.
+        Swap,   ///< The host swaps the container's members.
+    };
+    struct TCase
+    {
+        Holder holder;
+        const char* algorithm;
+        bool bypass; ///< Else the tempo goes to 1.
+        Edit edit;
+    };
+    constexpr TCase kCases[] = {
+        {Holder::Alone, "standard", false, Edit::Insert},      {Holder::Alone, "standard", true, Edit::Insert},
+        {Holder::Alone, "resample-hq", true, Edit::Insert},    {Holder::Container, "standard", false, Edit::Swap},
+        {Holder::Container, "standard", true, Edit::Swap},     {Holder::Container, "standard", false, Edit::Insert},
+        {Holder::Container, "smoothed", false, Edit::Swap},    {Holder::Container, "voice", false, Edit::Swap},
+        {Holder::Container, "resample-hq", false, Edit::Swap}, {Holder::Container, "resample-hq", true, Edit::Insert},
+    };
+    constexpr int kBlock = 512;
+    for (const auto& [holder, algorithm, bypass, edit] : kCases)
+        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        {
+            SCOPED_TRACE(testing::Message() << (holder == Holder::Alone ? "alone, " : "in the container, ") << algorithm
+                                            << (bypass ? ", bypassed" : ", tempo 1")
+                                            << (edit == Edit::Swap ? ", swap" : ", insert") << ", layout " << layout);
+            const host::CTimeChain container = MakeChain({algorithm, kTempo});
+            const host::TAlgorithm& chosen = host::FindAlgorithm(algorithm);
+            host::TEffectPtr chain;
+            IAudioEffect* lone = nullptr; // The chain holds it.
+            if (holder == Holder::Alone)
+            {
+                chain = host::CreateEffect(module, EffectId::Chain, host::MakeFormat(standIn));
+                lone = host::CreateEffect(module, chosen.effect, host::MakeFormat(standIn)).release();
+                ASSERT_GE(chain->AddEffect(lone), AE_OK);
+                lone->SetParameterValueByID(chosen.parameter, chosen.value, true, true);
+                lone->SetParameterValueByID(ParameterId::Tempo, kTempo, true, true);
+                lone->SetEnabled(true);
+            }
+            IAudioEffect& host = holder == Holder::Alone ? *chain : container.Chain();
+            IAudioEffect& member = holder == Holder::Alone ? *lone : container.Active();
+
+            host::CSource source = ClockSource();
+            host::CPlayback playback(host, source, {layout, layout, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+            while (output.Frames() < 6 * kRate)
+            {
+                if (at(3) && bypass)
+                    member.SetBypassed(true);
+                if (at(3) && !bypass)
+                    member.SetParameterValueByID(ParameterId::Tempo, 1, true, true);
+                if (at(3.5) && edit == Edit::Swap)
+                {
+                    IAudioEffect& members = container.Container();
+                    ASSERT_GE(members.SwapEffects(members.GetEffectAt(0), members.GetEffectAt(1)), AE_OK);
+                }
+                if (at(3.5) && edit == Edit::Insert)
+                {
+                    ASSERT_GE(host.AddEffect(
+                                  host::CreateEffect(module, EffectId::Resample, host::MakeFormat(standIn)).release()),
+                              AE_OK);
+                }
+                playback.RenderBlock(output, kBlock);
+            }
+
+            // The grains that the engine laid before the change still play at the old pace for a moment.
+            const TClockErrors before = MeasureClock(std::span(output.samples).first(2 * 3 * kRate), kBlock, kTempo, 2);
+            const TClockErrors after = MeasureClock(output.samples, kBlock, 1.0, 3.2);
+            EXPECT_LT(std::abs(before.largestJump), 0.05) << "seconds in one block";
+            EXPECT_LT(std::abs(after.largestJump), 0.05) << "seconds in one block";
+            EXPECT_LT(std::abs(after.drift), 0.05) << "seconds";
+        }
+}
