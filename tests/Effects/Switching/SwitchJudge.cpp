@@ -234,8 +234,10 @@ private:
         const double jump = advance - (laidPace * laidFrames + pace * (readable - laidFrames)) / rate;
         if (std::abs(jump) > kLargestJump)
         {
+            // The reading before lies in the block before, whose state may wobble on its own: Slicing ends the
+            // overlap of two slices, which the clock reads as the mean of both, as much at a switch as without one.
             std::vector<TPathState> states;
-            for (size_t index = first; index <= last; ++index)
+            for (size_t index = first > 0 ? first - 1 : first; index <= last; ++index)
             {
                 const std::vector<TPathState> more = StatesOf(index);
                 states.insert(states.end(), more.begin(), more.end());
