@@ -251,7 +251,7 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     // The changes of path that came since the last block, from whichever thread.
     m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
-    if (m_fadesFromInput.exchange(false))
+    if (m_fadesFromInput.exchange(false) | WakeMemberLeftNeutral())
         FadeFromInput();
 
     const TMembers members = FindMembers();
@@ -282,7 +282,32 @@ void CTempoPitchResampleEffContainer::OnDryBlock(std::span<uint8_t> block)
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
-    return switches || MemberOffHoldsEngineInput() ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+    const bool wakes = MemberLeftNeutralHasWork();
+    return switches || wakes || MemberOffHoldsEngineInput() ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+}
+
+// A host that hides the other member shows this one as the one in force, and a new tempo or pitch must be heard.
+bool CTempoPitchResampleEffContainer::MemberLeftNeutralHasWork()
+{
+    IAudioEffect* member = m_leftNeutral;
+    if (!member)
+        return false;
+    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled())
+    {
+        m_leftNeutral.compare_exchange_strong(member, nullptr);
+        return false;
+    }
+    return member->IsActive();
+}
+
+// Until then it passed the input through as it came, so that it goes on from the input that comes next.
+bool CTempoPitchResampleEffContainer::WakeMemberLeftNeutral()
+{
+    IAudioEffect* member = m_leftNeutral;
+    if (!MemberLeftNeutralHasWork() || !m_leftNeutral.compare_exchange_strong(member, nullptr))
+        return false;
+    member->SetEnabled(true);
+    return true;
 }
 
 bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
@@ -392,8 +417,13 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_fadesFromInput = !tail && passedThrough && HasState(StateFlag::LocalPlaying);
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on.
+    m_leftNeutral = nullptr;
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
+    {
         TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
+        if (g_hidesInactive.IsYes() && !chosen->IsEnabled())
+            m_leftNeutral = chosen;
+    }
     m_switching = false;
     SyncSubEffects();
 

@@ -74,6 +74,8 @@ private:
     std::optional<TEngineTail> Leave(IAudioEffect* member);
     std::optional<TEngineTail> LeaveWithMembersOff();
     bool MemberOffHoldsEngineInput();
+    bool MemberLeftNeutralHasWork();
+    bool WakeMemberLeftNeutral();
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
@@ -85,4 +87,6 @@ private:
     std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
     std::atomic<bool> m_fadesFromInput = false; ///< The next block fades in from the input that comes.
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
+    /// The member that a switch left off since it had nothing to do; it is switched on once it has.
+    std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
 };
