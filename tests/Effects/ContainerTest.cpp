@@ -305,3 +305,59 @@ TEST_F(Container, KeepsAMemberOnAcrossATripWhenTheHostHidesTheOther)
         EXPECT_NEAR(ToneFrequency(Channel(tone.samples, 0, 5, 7)), 440 * std::exp2(pitch / 12.0), 1) << "Hz";
     }
 }
+
+// The host shows the member that the selection chooses and leaves its switches to the container, which leaves it off
+// while it is neutral: once it has a tempo or pitch, it plays them, from the place heard.
+TEST_F(Container, SwitchesOnTheShownMemberThatASwitchLeftNeutralOnceItHasSomethingToDo)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    struct TCase
+    {
+        bool resamples; ///< Else the selection goes to the resample member and back.
+        float tempo;
+        float pitch; ///< Of the tempo-pitch member.
+        bool resampleFirst;
+    };
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    for (const auto [resamples, tempo, pitch, resampleFirst] :
+         {TCase{true, 0.8f, 0, false}, TCase{true, 1.25f, 0, true}, TCase{false, 0.8f, 0, false},
+          TCase{false, 1.25f, 5, true}, TCase{false, 1, -7, false}})
+    {
+        SCOPED_TRACE(testing::Message() << (resamples ? "resample" : "tempo-pitch") << ", tempo " << tempo << ", pitch "
+                                        << pitch << (resampleFirst ? ", resample first" : ""));
+        const TEffectID shown = resamples ? EffectId::Resample : EffectId::TempoPitch;
+        const auto play = [&](host::CSource played) {
+            IAudioEffect& container = Build("standard", 1);
+            if (resampleFirst)
+                PutResampleFirst(container);
+            host::CPlayback playback(chain->Chain(), played, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+            host::TAudio output = playback.EmptyOutput();
+            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+            while (output.Frames() < 7 * kRate)
+            {
+                if (at(1) || (!resamples && at(2)))
+                    container.SetParameterValueByID(ParameterId::EffectSelection, at(1) ? 1.0f : 0.0f, true);
+                if (at(3))
+                {
+                    EXPECT_FALSE(Member(shown).IsEnabled()) << "while it has nothing to do";
+                    Member(shown).SetParameterValueByID(ParameterId::Tempo, tempo, true, true);
+                    if (pitch != 0)
+                        Member(shown).SetParameterValueByID(ParameterId::Pitch, pitch, true, true);
+                }
+                playback.RenderBlock(output, kBlock);
+            }
+            EXPECT_TRUE(Member(shown).IsEnabled());
+            return output;
+        };
+
+        // From the block in which it starts.
+        const TClockErrors errors = MeasureClock(play(ClockSource()).samples, kBlock, tempo, 3.0);
+        EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
+
+        const host::TAudio tone = play(host::CSource({StereoTones(440, 0, 12)}));
+        const double heard = 440 * (resamples ? tempo : std::exp2(pitch / 12.0));
+        EXPECT_NEAR(ToneFrequency(Channel(tone.samples, 0, 4, 6)), heard, 1) << "Hz";
+    }
+}
