@@ -251,7 +251,8 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     // The changes of path that came since the last block, from whichever thread.
     m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
-    if (m_fadesFromInput.exchange(false) | WakeMemberLeftNeutral())
+    const bool woken = WakeMemberLeftNeutral();
+    if (m_fadesFromInput.exchange(false) || woken)
         FadeFromInput();
 
     const TMembers members = FindMembers();
