@@ -169,7 +169,7 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
     const int unread = &input != this && m_dataBuffers.Count() == 1 ? m_dataBuffers[0].GetReadable() : 0;
     const int frameBytes = Layout::FrameBytes(context->shortSamples ? Layout::ShortStereo : Layout::FloatStereo);
     const int64_t bytes = aheadFrames * frameBytes + unread;
-    uint8_t* room = bytes <= INT_MAX ? input.BeginReturnedInput(static_cast<int>(bytes)) : nullptr;
+    uint8_t* room = bytes <= INT_MAX ? HandBack(input, static_cast<int>(bytes)) : nullptr;
     if (!room)
         return std::nullopt;
 
@@ -233,6 +233,22 @@ void CTimeEffect::ForgetRewoundInput()
         m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
 }
 
+// A time effect that gets input back goes on reading from it: its engine's read end moves back with it, else its next
+// block would take the input for what a stop of its stream made readable again, and skip it. What such a stop made
+// readable before goes first, while it still lies at the front.
+uint8_t* CTimeEffect::HandBack(CAudioEffect& receiver, int bytes)
+{
+    auto* timeEffect = dynamic_cast<CTimeEffect*>(&receiver);
+    if (timeEffect && timeEffect != this)
+        timeEffect->ForgetRewoundInput();
+
+    uint8_t* room = receiver.BeginReturnedInput(bytes);
+    const int frameBytes = timeEffect ? Layout::FrameBytes(timeEffect->m_layouts.output) : 0;
+    if (room && frameBytes > 0)
+        timeEffect->m_engineReadEnd -= bytes / frameBytes;
+    return room;
+}
+
 CTempoPitchResampleEffContainer* CTimeEffect::HoldingContainer()
 {
     const TEffectSource* link = m_input.context ? GetEffectSource(m_input.context->source) : nullptr;
@@ -258,7 +274,7 @@ bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)
     if (unread == 0)
         return true;
 
-    uint8_t* room = first.BeginReturnedInput(unread);
+    uint8_t* room = HandBack(first, unread);
     const uint8_t* rest = room ? m_dataBuffers[0].Compact(unread) : nullptr;
     if (!rest)
         return false;

@@ -100,6 +100,8 @@ private:
     /// The container whose member the effect is, through the source of its input; null for none.
     CTempoPitchResampleEffContainer* HoldingContainer();
     void ForgetRewoundInput();
+    /// Room at the front of `receiver`'s input for `bytes` bytes that this effect gives back; null when there is none.
+    uint8_t* HandBack(CAudioEffect& receiver, int bytes);
 
     std::span<const TParameterSpec> m_specs;
     bool m_passedDry = false; ///< The last block passed the input dry.

@@ -406,21 +406,29 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
     {
         float tempo;
         float pitch;
-        bool away; ///< The swap comes during an excursion to the resample member.
+        bool away; ///< The swaps come during an excursion to the resample member.
         bool resampleFirst;
+        int swaps = 1;           ///< A fifth of a second apart.
+        bool hqResample = false; ///< The resample member plays through its engine.
     };
     constexpr int kBlock = 512;
-    for (const auto [tempo, pitch, away, resampleFirst] : {TCase{kTempo, 0, true, false}, TCase{kTempo, 0, true, true},
-                                                           TCase{1, 7, false, false}, TCase{1, 7, false, true}})
+    // From the second swap on, the member that plays may get back more input than it gave away.
+    constexpr TCase kCases[] = {
+        {kTempo, 0, true, false},         {kTempo, 0, true, true}, {kTempo, 0, true, false, 3, true},
+        {kTempo, 0, true, true, 2, true}, {1, 7, false, false},    {1, 7, false, true}};
+    for (const auto [tempo, pitch, away, resampleFirst, swaps, hqResample] : kCases)
         for (const bool toneSource : {false, true})
         {
             SCOPED_TRACE(testing::Message()
                          << "tempo " << tempo << ", pitch " << pitch << (away ? ", away" : "")
-                         << (resampleFirst ? ", resample member first" : "") << (toneSource ? ", tone" : ", clock"));
+                         << (resampleFirst ? ", resample member first" : "") << ", " << swaps << " swaps"
+                         << (hqResample ? ", high quality" : "") << (toneSource ? ", tone" : ", clock"));
             const host::CTimeChain chain = MakeChain({"standard", tempo, pitch});
             IAudioEffect& container = chain.Container();
             if (resampleFirst)
                 PutResampleFirst(container);
+            container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
+                ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResample ? 1.0f : 0.0f, true);
             host::CSource source = toneSource ? host::CSource({StereoTones(440, 0, 12)}) : ClockSource();
             host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
             host::TAudio output = playback.EmptyOutput();
@@ -429,9 +437,12 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
             {
                 if (away && (at(3) || at(4.5)))
                     container.SetParameterValueByID(ParameterId::EffectSelection, at(3) ? 1.0f : 0.0f, true);
-                if (at(3.7))
+                for (int swap = 0; swap < swaps; ++swap)
                 {
-                    ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
+                    if (at(3.7 + 0.2 * swap))
+                    {
+                        ASSERT_GE(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
+                    }
                 }
                 playback.RenderBlock(output, kBlock);
             }
