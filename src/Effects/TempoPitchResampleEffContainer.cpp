@@ -492,13 +492,14 @@ bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)
     return tempoPitch && tempoPitch->PassedThrough();
 }
 
-// Until it starts, the framework passes the input of a member that has nothing to do as it comes, so that what it
-// would have played next is the input that follows; a member that starts an engine there must fade in from that.
+// Until it starts, the framework passes the input of a member that is on but has nothing to do, or is bypassed, as it
+// comes, so that what it would have played next is the input that follows; a member that starts an engine there must
+// fade in from that.
 bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
 {
-    CAudioEffect* effect = CAudioEffect::From(member);
+    auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
     return effect && effect->IsEnabled() && !effect->HasState(StateFlag::LocalStartDone) &&
-           (!effect->IsActive() || effect->IsBypassed());
+           effect->PassesDryOnRestart();
 }
 
 // What the member passed through would have played next is the input that the chain's first member reads next.
@@ -517,10 +518,7 @@ std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithMembersOff(
     std::optional<TEngineTail> tail;
     for (IAudioEffect* member : m_members.Walk())
     {
-        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
-        const bool passesDry = !member->IsEnabled() || (effect && !member->CheckStateFlag(StateFlag::LocalStartDone) &&
-                                                        effect->PassesDryOnRestart());
-        if (!passesDry)
+        if (member->IsEnabled() && !PassesDry(member))
             continue;
         if (std::optional<TEngineTail> left = Leave(member))
             tail = left;
