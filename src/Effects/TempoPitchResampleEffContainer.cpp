@@ -65,6 +65,13 @@ bool IsHidden(IAudioEffect& effect)
     return effect.TestEffectFlags(EffectFlag::Hidden);
 }
 
+/// How often the member was switched on or off; 0 for one that does not count it.
+uint32_t EnableCallsOf(IAudioEffect& member)
+{
+    const auto* effect = dynamic_cast<const CTimeEffect*>(CAudioEffect::From(&member));
+    return effect ? effect->EnableCalls() : 0;
+}
+
 bool IsOn(IAudioEffect* effect)
 {
     return effect && effect->IsEnabled();
@@ -293,12 +300,17 @@ bool CTempoPitchResampleEffContainer::MemberLeftNeutralHasWork()
     IAudioEffect* member = m_leftNeutral;
     if (!member)
         return false;
-    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled())
+    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled() || SwitchedSinceLeft(*member))
     {
         m_leftNeutral.compare_exchange_strong(member, nullptr);
         return false;
     }
     return member->IsActive();
+}
+
+bool CTempoPitchResampleEffContainer::SwitchedSinceLeft(IAudioEffect& member) const
+{
+    return EnableCallsOf(member) != m_leftNeutralCalls;
 }
 
 // Until then it passed the input through as it came, so that it goes on from the input that comes next.
@@ -423,7 +435,10 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     {
         TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
         if (g_hidesInactive.IsYes() && !chosen->IsEnabled())
+        {
+            m_leftNeutralCalls = EnableCallsOf(*chosen);
             m_leftNeutral = chosen;
+        }
     }
     m_switching = false;
     SyncSubEffects();

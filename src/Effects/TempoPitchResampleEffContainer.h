@@ -76,6 +76,8 @@ private:
     bool MemberOffHoldsEngineInput();
     bool MemberLeftNeutralHasWork();
     bool WakeMemberLeftNeutral();
+    /// Whether the host switched the member on or off since a switch left it off as neutral.
+    bool SwitchedSinceLeft(IAudioEffect& member) const;
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
@@ -89,4 +91,6 @@ private:
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
+    /// Its count of switch calls when it was left: a call since then was the host's, whose choice stands.
+    std::atomic<uint32_t> m_leftNeutralCalls = 0;
 };

@@ -96,6 +96,12 @@ const TParameterSpec* CTimeEffect::FindSpec(int id) const
     return spec != m_specs.end() ? &*spec : nullptr;
 }
 
+bool CTimeEffect::SetEnabled(bool on, bool self, bool automatic)
+{
+    ++m_enableCalls;
+    return CAudioEffect::SetEnabled(on, self, automatic);
+}
+
 float CTimeEffect::FiniteValue(int id) const
 {
     const float value = Value(id);

@@ -5,6 +5,7 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <atomic>
 #include <optional>
 
 class CTempoPitchResampleEffContainer;
@@ -26,6 +27,11 @@ int UpdateBetweenBlocks(CAudioEffect& effect, uint32_t updates);
 class CTimeEffect : public CAudioEffect
 {
 public:
+    /// Switches the effect on or off, and counts the call: a container tells by the count whether the host switched a
+    /// member since the container itself did.
+    bool AE_CALL SetEnabled(bool on, bool self = false, bool automatic = false) override;
+    uint32_t EnableCalls() const { return m_enableCalls; }
+
     /// A parameter's value; its default in place of one that is not finite, and 0 for an unknown id.
     float FiniteValue(int id) const;
     /// The same, within the range that the effect was built with. A preset file can widen the ranges that the
@@ -104,6 +110,7 @@ private:
     uint8_t* HandBack(CAudioEffect& receiver, int bytes);
 
     std::span<const TParameterSpec> m_specs;
+    std::atomic<uint32_t> m_enableCalls = 0;
     bool m_passedDry = false; ///< The last block passed the input dry.
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.

@@ -361,3 +361,37 @@ TEST_F(Container, SwitchesOnTheShownMemberThatASwitchLeftNeutralOnceItHasSomethi
         EXPECT_NEAR(ToneFrequency(Channel(tone.samples, 0, 4, 6)), heard, 1) << "Hz";
     }
 }
+
+// The host that switches the shown member off itself after giving it a tempo has the last word: the member stays off
+// and the input passes at its own pace.
+TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItATempo)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    for (const bool resamples : {true, false})
+    {
+        SCOPED_TRACE(resamples ? "resample" : "tempo-pitch");
+        const TEffectID shown = resamples ? EffectId::Resample : EffectId::TempoPitch;
+        IAudioEffect& container = Build("standard", 1);
+        host::CSource clock = ClockSource();
+        host::CPlayback playback(chain->Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+        while (output.Frames() < 6 * kRate)
+        {
+            if (at(1) || (!resamples && at(2)))
+                container.SetParameterValueByID(ParameterId::EffectSelection, at(1) ? 1.0f : 0.0f, true);
+            if (at(3))
+            {
+                Member(shown).SetParameterValueByID(ParameterId::Tempo, 0.8f, true, true);
+                Member(shown).SetEnabled(false);
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+        EXPECT_FALSE(Member(shown).IsEnabled());
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, 1.0, 3.0);
+        EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
+    }
+}
