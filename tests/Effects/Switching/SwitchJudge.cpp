@@ -12,8 +12,11 @@
 namespace
 {
 /// The clock's constant channel is at half scale. Below this its place cannot be read: the output is silence that a
-/// failed fill made up, or fades into it.
+/// failed fill made up, fades into it, or dips between an engine's grains.
 constexpr float kReadableLevel = 0.4f;
+/// Below this the output is silence, which takes output time and no source time. Audio that plays too low for its
+/// place to be read goes on at the pace all the same: a pitch shift of Monophone dips by several decibels.
+constexpr float kSilentLevel = 1e-3f;
 constexpr double kClockSeconds = 30; ///< In which the clock's rising channel meets the constant one.
 
 constexpr double kLargestJump = 0.05;
@@ -93,11 +96,13 @@ public:
         const size_t frames = clock.output.size() / 2;
         m_heard.resize(frames);
         m_readable.resize(frames);
+        m_sounding.resize(frames);
         m_error.assign(frames, kNotRead);
         for (size_t frame = 0; frame < frames; ++frame)
         {
             const float constant = clock.output[2 * frame];
             m_readable[frame] = std::isfinite(constant) && constant >= kReadableLevel;
+            m_sounding[frame] = std::isfinite(constant) && std::abs(constant) >= kSilentLevel;
             m_heard[frame] = m_readable[frame] ? kClockSeconds * clock.output[2 * frame + 1] / constant : kNotRead;
         }
         int64_t start = 0;
@@ -197,8 +202,6 @@ private:
         int64_t lastReadable = end - 1;
         while (lastReadable >= start && !m_readable[lastReadable])
             --lastReadable;
-        // Where nothing can be read, the place heard stands still: silence that a failed fill made up takes output
-        // time, and no source time.
         if (lastReadable < start)
             return;
 
@@ -211,11 +214,11 @@ private:
         }
 
         const int64_t from = *m_follow.lastRead;
-        int64_t readable = 0;
+        int64_t sounding = 0;
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
-            readable += m_readable[frame];
+            sounding += m_sounding[frame];
         const double advance = m_heard[lastReadable] - m_heard[from];
-        const auto misfit = [&](double pace) { return std::abs(advance - pace * readable / rate); };
+        const auto misfit = [&](double pace) { return std::abs(advance - pace * sounding / rate); };
         std::vector<double> paces;
         for (size_t index = first; index <= last; ++index)
             for (const TPathState& state : m_clock.blocks[index].states)
@@ -228,10 +231,10 @@ private:
         if (const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead; laidAhead)
         {
             laidPace = laidAhead->Pace();
-            const double fitted = (advance - pace * readable / rate) / (laidPace - pace) * rate;
-            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, readable);
+            const double fitted = (advance - pace * sounding / rate) / (laidPace - pace) * rate;
+            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, sounding);
         }
-        const double jump = advance - (laidPace * laidFrames + pace * (readable - laidFrames)) / rate;
+        const double jump = advance - (laidPace * laidFrames + pace * (sounding - laidFrames)) / rate;
         if (std::abs(jump) > kLargestJump)
         {
             // The reading before lies in the block before, whose state may wobble on its own: Slicing ends the
@@ -249,7 +252,7 @@ private:
         int64_t counted = 0;
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
         {
-            if (m_readable[frame])
+            if (m_sounding[frame])
                 m_follow.expected += (counted++ < laidFrames ? laidPace : pace) / rate;
             m_error[frame] = m_readable[frame] ? m_heard[frame] - m_follow.expected : kNotRead;
         }
@@ -441,6 +444,7 @@ private:
     const TWobbleWithoutSwitches m_withoutSwitches; ///< Empty for a run that is itself without a switch.
     std::vector<double> m_heard;                    ///< Source seconds.
     std::vector<bool> m_readable;
+    std::vector<bool> m_sounding;
     std::vector<double> m_error; ///< Heard less expected, in seconds; NaN where nothing is read.
     std::vector<int64_t> m_blockStart;
     /// At the last frame read of each block, but the first of a segment.

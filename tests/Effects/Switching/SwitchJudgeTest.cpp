@@ -1,0 +1,78 @@
+// The judge of the place heard, on clocks made up for it: a round that switches to a path and back, and plays the
+// source in the path's own way.
+
+#include "SwitchJudge.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr int kRate = 44100;
+constexpr int kBlockFrames = 512;
+constexpr double kStretchSeconds = 2;
+/// The clock's rising channel meets its constant one, at half scale, after this.
+constexpr double kClockSeconds = 30;
+
+/// How the stretch between the switches plays: at the pace of the source throughout.
+struct TMiddle
+{
+    const char* name;
+    float level;           ///< Of the dips, a third of each 20 ms; 0 for silence.
+    bool sourceMovesInDip; ///< Else the source waits for the dip to end, as after a failed fill.
+    double skip;           ///< Seconds skipped at the switch back.
+    bool faulty;           ///< Whether the judge is to find something.
+};
+
+TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TPathState& engine)
+{
+    TPlayedRound played;
+    double source = 0;
+    const auto blocks = static_cast<int>(kStretchSeconds * kRate / kBlockFrames);
+    for (int stretch = 0; stretch < 3; ++stretch)
+        for (int block = 0; block < blocks; ++block)
+        {
+            played.blocks.push_back({kBlockFrames, 0, {stretch == 1 ? engine : exact}, 0, stretch - 1});
+            if (stretch == 2 && block == 0)
+                source += middle.skip;
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const int64_t at = static_cast<int64_t>(played.output.size() / 2);
+                const bool dips = stretch == 1 && at % (kRate / 50) < kRate / 150;
+                const float gain = dips ? middle.level / 0.5f : 1.0f;
+                played.output.push_back(0.5f * gain);
+                played.output.push_back(static_cast<float>(0.5 * gain * source / kClockSeconds));
+                source += !dips || middle.sourceMovesInDip ? 1.0 / kRate : 0.0;
+            }
+        }
+    return played;
+}
+} // namespace
+
+// Audio too low for its place to be read goes on at the pace, where silence takes no source time; a skip is found
+// either way.
+TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
+{
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    TPathState engine;
+    engine.algorithm = 4;
+    engine.pitch = -7;
+    for (const TMiddle& middle :
+         {TMiddle{"dips of the grains", 0.3f, true, 0, false}, TMiddle{"silence of failed fills", 0, false, 0, false},
+          TMiddle{"dips, and a skip", 0.3f, true, 0.1, true}})
+    {
+        SCOPED_TRACE(middle.name);
+        round.frames = 0;
+        const TPlayedRound played = PlayMadeUp(middle, exact, engine);
+        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), middle.faulty) << texts;
+    }
+}
