@@ -152,6 +152,11 @@ private:
             m_laidAhead = before;
             m_laidAheadUntil = m_outputFrames + static_cast<int64_t>(kLaidAheadSeconds * m_round.rate);
         }
+        else if (!after.UsesEngine() && before.Pace() != after.Pace())
+        {
+            // A path that leaves the engine plays none of the grains that it had laid, but fades from them at once.
+            m_laidAheadUntil = std::min(m_laidAheadUntil, m_outputFrames);
+        }
         if (!act.fromWindow)
         {
             Perform(act);
