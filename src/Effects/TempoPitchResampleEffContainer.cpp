@@ -493,12 +493,15 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
 
 // The member that is switched off goes on from the source frame that it played last: what it read ahead goes back to
 // the member that the chain's input reaches first, whichever that is. Answers what the member would have played next,
-// for the chain's output to fade from.
+// for the chain's output to fade from: a fade of its own that is under way is part of that.
 std::optional<TEngineTail> CTempoPitchResampleEffContainer::Leave(IAudioEffect* member)
 {
     auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
     CAudioEffect* first = FirstMember();
-    return leaving && first ? leaving->LeaveChain(*first) : std::nullopt;
+    std::optional<TEngineTail> tail = leaving && first ? leaving->LeaveChain(*first) : std::nullopt;
+    if (tail)
+        leaving->EndFadeInto(*tail);
+    return tail;
 }
 
 bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)

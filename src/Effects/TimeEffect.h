@@ -54,6 +54,10 @@ public:
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
     /// effect would have played next; nothing when it has not played since it last left.
     virtual std::optional<TEngineTail> LeaveChain(CAudioEffect& first) { return LeaveEngine(first); }
+    /// Mixes what is left of the fade into the effect's own output into `tail`, what the effect's path would have
+    /// played next, so that it holds what the effect would have let hear. The fade ends with it: the effect no longer
+    /// plays.
+    void EndFadeInto(TEngineTail& tail) { m_fade.Apply(tail); }
 
     /// The frame of the input that the effect's next read brings, counted at the input of the container that holds it,
     /// or else in the effect's own count. In the container the members play in each other's place, so that only the

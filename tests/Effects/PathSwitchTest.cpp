@@ -547,31 +547,37 @@ TEST_F(PathSwitchFromWindow, ABlockNeverPassesTheInputDryWhileAnotherThreadSwitc
 TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
 {
     // A host that wants the switch at once has it made between two blocks, where its source cannot be read. The
-    // tempo-pitch member passes the tone through in multi-sync; the resample member plays it at the tempo.
+    // tempo-pitch member passes the tone through in multi-sync; the resample member plays it at the tempo. A short trip
+    // ends while both the container and the resample member still fade in from the tone passed through.
     standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
     const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
-    for (const float hqResampling : {0.0f, 1.0f})
+    const std::pair<int, float> trips[] = {{2 * kRate, 0.0f}, {2 * kRate, 1.0f}, {100, 1.0f}};
+    for (const auto& [tripFrames, hqResampling] : trips)
         for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
         {
-            SCOPED_TRACE(testing::Message() << "hq " << hqResampling << ", layout " << layout);
+            SCOPED_TRACE(testing::Message()
+                         << "trip of " << tripFrames << " frames, hq " << hqResampling << ", layout " << layout);
             const host::CTimeChain chain = MakeShiftingChain(atOnce, standIn, "standard", hqResampling);
             chain.Set(ParameterId::Pitch, 0);
             chain.Set(ParameterId::MultiSync, 1);
+            const auto select = [&chain](float selection) {
+                chain.Container().SetParameterValueByID(ParameterId::EffectSelection, selection, true);
+            };
 
             host::CSource source({StereoTones(440, 0, 12)});
             host::CPlayback playback(chain.Chain(), source, {layout, layout, kBlock});
-            host::TAudio output = playback.EmptyOutput();
-            for (int block = 0; block < 6 * kRate / kBlock; ++block)
-            {
-                if (block == 2 * kRate / kBlock || block == 4 * kRate / kBlock)
-                    chain.Container().SetParameterValueByID(ParameterId::EffectSelection, block < 3 * kRate / kBlock,
-                                                            true);
+            host::TAudio output = playback.Render(2 * kRate);
+            select(1);
+            for (int frames = 0; frames < tripFrames; frames += std::min(kBlock, tripFrames))
+                playback.RenderBlock(output, std::min(kBlock, tripFrames));
+            select(0);
+            for (int block = 0; block < 2 * kRate / kBlock; ++block)
                 playback.RenderBlock(output, kBlock);
-            }
 
             // A sine at half scale moves by up to half of its angle a frame.
             const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
-            EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 6)), 1.5 * ownStep);
+            const double seconds = static_cast<double>(4 * kRate + tripFrames) / kRate;
+            EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, seconds)), 1.5 * ownStep);
         }
 }
 
