@@ -245,7 +245,7 @@ private:
                 const std::vector<TPathState> more = StatesOf(index);
                 states.insert(states.end(), more.begin(), more.end());
             }
-            if (std::abs(jump) > kLargestJump + Wobble(states).block)
+            if (std::abs(jump) > kLargestJump + std::max(Wobble(states).block, SliceOverlapJump(first, last)))
                 ReportJump(first, lastReadable, jump);
         }
 
@@ -278,6 +278,23 @@ private:
             const TWobble wobble = m_withoutSwitches(state);
             most = {std::max(most.block, wobble.block), std::max(most.window, wobble.window)};
         }
+        return most;
+    }
+
+    /// A slice laid at an earlier pitch may overlap the slices of a new one, and the clock reads the mean of the two.
+    /// Where the overlap begins, that moves by the old pitch's own wobble at an overlap of its slices: half the
+    /// distance between the two places. Where it ends, it moves on to the new slice alone, which has widened that
+    /// distance at its own pace instead of the old slice's.
+    double SliceOverlapJump(size_t first, size_t last) const
+    {
+        double most = 0;
+        for (size_t index = first; index <= last; ++index)
+            for (const TPathState& laid : m_clock.blocks[index].slicedAt)
+                for (const TPathState& state : m_clock.blocks[index].states)
+                {
+                    const double widening = std::max(1.0, state.FrequencyFactor() / laid.FrequencyFactor());
+                    most = std::max(most, Wobble({laid}).block * widening);
+                }
         return most;
     }
 

@@ -8,6 +8,7 @@
 #include <TempoPitch/TimeParameters.h>
 
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -26,6 +27,20 @@ constexpr double kTimesRealTime = 10;
 constexpr double kLongestFlurrySeconds = 0.5; ///< Of audio.
 /// An engine has laid grains up to this far ahead of what it plays, at the pace that it had when it laid them.
 constexpr double kLaidAheadSeconds = 0.3;
+
+/// Slicing lays each slice whole, at the pitch of its time. A source without beats, as the clock and the tone are, it
+/// cuts into slices of this many source frames.
+constexpr double kSliceFrames = 40000;
+
+/// Whether Slicing plays on after the act at another pitch, so that the slice under way plays on at its own pitch and
+/// length beside the next one.
+bool SlicesAtAnotherPitch(const TPathState& before, const TPathState& after)
+{
+    const auto slices = [](const TPathState& state) {
+        return state.UsesEngine() && !state.resamples && state.algorithm == AlgorithmId::Slicing;
+    };
+    return slices(before) && slices(after) && before.pitch != after.pitch;
+}
 
 /// A thread that does one job at a time, while the caller goes on.
 class CWindowThread
@@ -157,6 +172,8 @@ private:
             // A path that leaves the engine plays none of the grains that it had laid, but fades from them at once.
             m_laidAheadUntil = std::min(m_laidAheadUntil, m_outputFrames);
         }
+        if (SlicesAtAnotherPitch(before, after))
+            m_slicesLaid.push_back({before, m_outputFrames + std::llround(kSliceFrames / before.FrequencyFactor())});
         if (!act.fromWindow)
         {
             Perform(act);
@@ -280,6 +297,9 @@ private:
         TPlayedBlock played{frames, m_segment, std::move(states), m_setting.source.position, m_lastAct};
         if (m_outputFrames < m_laidAheadUntil)
             played.laidAhead = m_laidAhead;
+        std::erase_if(m_slicesLaid, [this](const TSlicesLaid& laid) { return laid.until <= m_outputFrames; });
+        for (const TSlicesLaid& laid : m_slicesLaid)
+            played.slicedAt.push_back(laid.state);
 
         const TFillSource source = m_setting.source.Descriptor();
         played.status = m_chain.Chain().CalcFromSource(m_block.data(), bytes, &source, m_frame, m_setting.input, layout,
@@ -314,6 +334,13 @@ private:
     int m_lastAct = -1;
     TPathState m_laidAhead;       ///< The state in which the engine laid the grains that it plays until then.
     int64_t m_laidAheadUntil = 0; ///< An output frame.
+    /// A state in which Slicing laid a slice that plays until an output frame at the latest.
+    struct TSlicesLaid
+    {
+        TPathState state;
+        int64_t until;
+    };
+    std::vector<TSlicesLaid> m_slicesLaid;
     int m_failingFills = 0;
     bool m_fillsFailed = false;
     std::vector<uint8_t> m_block;
