@@ -187,10 +187,11 @@ std::optional<TEngineTail> CTimeEffect::LeaveEngine(CAudioEffect& input)
         copied += runBytes;
     });
     if (const uint8_t* rest = unread > 0 ? m_dataBuffers[0].Compact(unread) : nullptr)
-    {
         std::copy_n(rest, unread, returned.end() - unread);
+    // At a factor of 1 the data buffer keeps what the engine read as history, which a stop of the stream would make
+    // readable again: the input that went elsewhere would then come twice.
+    if (&input != this && m_dataBuffers.Count() == 1)
         m_dataBuffers[0].ConsumeRead(CAEDataBuffer::kAllHistory);
-    }
 
     CEngineClient client(*this, *context, /*pulls*/ false);
     std::optional<TEngineTail> tail;
