@@ -242,9 +242,13 @@ void CTimeEffect::ForgetRewoundInput()
 
 // A time effect that gets input back goes on reading from it: its engine's read end moves back with it, else its next
 // block would take the input for what a stop of its stream made readable again, and skip it. What such a stop made
-// readable before goes first, while it still lies at the front.
+// readable before goes first, while it still lies at the front. A receiver whose stream has stopped, as the members
+// of a chain that the host stops stop one by one, starts again from wherever the host goes on, and would play there
+// what it got back.
 uint8_t* CTimeEffect::HandBack(CAudioEffect& receiver, int bytes)
 {
+    if (!receiver.HasState(StateFlag::LocalPlaying))
+        return nullptr;
     auto* timeEffect = dynamic_cast<CTimeEffect*>(&receiver);
     if (timeEffect && timeEffect != this)
         timeEffect->ForgetRewoundInput();
