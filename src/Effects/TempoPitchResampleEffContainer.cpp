@@ -411,10 +411,12 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
-    // Without hidden flags, only the switches tell which member is in force. A notice that repeats the selection
-    // finds them as it says; the other member's factor and switches are stale then, and would silence the chosen one.
-    // The specialists follow the tempo-pitch member all the same.
-    if (g_hidesInactive.IsNo() && IsOn(chosen) && !IsOn(other))
+    // Without hidden flags, only the switches tell which member is in force; with them, the flags do, and the chosen
+    // member may be off by the user's switch. A notice that repeats the selection finds them as it says; the other
+    // member's factor and switches are stale then, and would silence the chosen one or undo its tempo. The
+    // specialists follow the tempo-pitch member all the same.
+    const bool shownAlone = chosen && !IsHidden(*chosen) && (!other || IsHidden(*other));
+    if (!IsOn(other) && (g_hidesInactive.IsNo() ? IsOn(chosen) : g_hidesInactive.IsYes() && shownAlone))
     {
         SyncSubEffects();
         return;
