@@ -187,6 +187,33 @@ TEST_F(Container, ChoosingWhatIsChosenChangesNothing)
         EXPECT_EQ(play(algorithm, true), play(algorithm, false)) << algorithm;
 }
 
+// A host that hides the other member shows the one in force, which the user may have switched off: a repeated
+// selection leaves it as it is, and once it is on again it plays its own tempo.
+TEST_F(Container, ChoosingWhatIsChosenKeepsTheMemberThatTheHostShows)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    const auto play = [&](const char* algorithm, bool repeat) {
+        const host::CTimeChain time(freshModule, standIn, host::FindAlgorithm(algorithm));
+        time.Set(ParameterId::Tempo, 1.5f);
+        time.Container().Command(3, nullptr);
+        host::CSource tone{{StereoTones(440, 440, 2.0)}};
+        host::CPlayback playback(time.Chain(), tone);
+        playback.Render(4096);
+        time.Active().SetEnabled(false);
+        playback.Render(4096);
+        if (repeat)
+        {
+            EXPECT_EQ(time.Container().Command(1, nullptr), AE_OK);
+        }
+        time.Active().SetEnabled(true);
+        EXPECT_EQ(time.Active().GetParameterValueByID(ParameterId::Tempo), 1.5) << algorithm;
+        return playback.Render(8192).samples;
+    };
+
+    for (const char* algorithm : {"standard", "resample"})
+        EXPECT_EQ(play(algorithm, true), play(algorithm, false)) << algorithm;
+}
+
 TEST_F(Container, ARepeatedSelectionStillBringsTheSpecialistsInStep)
 {
     InstallSiblings();

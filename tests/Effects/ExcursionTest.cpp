@@ -344,27 +344,30 @@ TEST_F(Excursion, AtTempoOneTheResampleMemberHandsBackWhatItDidNotPlay)
     // At tempo 1 the resample member plays the source dry, and the data buffers keep what the engine read as history.
     constexpr double kAfter = 3;
     constexpr int kBlock = 512;
-    for (const float pitch : {7.0f, -7.0f})
-        for (const double seconds : {0.3, 1.0, 2.0})
-        {
-            const TStretch stretch{"standard", 1.0f, pitch};
-            const TExcursion excursion{Way::Resample, seconds, 1};
-            SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
+    // Put first, the resample member gets back what the tempo-pitch member's engine read, which that one's data
+    // buffer holds still as history.
+    for (const Way way : {Way::Resample, Way::ResampleFirst})
+        for (const float pitch : {7.0f, -7.0f})
+            for (const double seconds : {0.3, 1.0, 2.0})
+            {
+                const TStretch stretch{"standard", 1.0f, pitch};
+                const TExcursion excursion{way, seconds, 1};
+                SCOPED_TRACE(testing::Message() << stretch << ", " << excursion);
 
-            const TPlayed clock = PlayWithExcursions(ClockSource(), stretch, excursion, kAfter);
-            const TClockErrors errors = MeasureClock(clock.output, kBlock, 1.0, kBeforeFirst - 0.5);
-            EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
-            EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
+                const TPlayed clock = PlayWithExcursions(ClockSource(), stretch, excursion, kAfter);
+                const TClockErrors errors = MeasureClock(clock.output, kBlock, 1.0, kBeforeFirst - 0.5);
+                EXPECT_LT(std::abs(errors.largestJump), 0.05) << "seconds in one block";
+                EXPECT_LT(std::abs(errors.drift), 0.05) << "seconds";
 
-            // A sine at half scale moves by up to half of its angle a frame; the higher tone is the shifted one or
-            // the dry one.
-            const TPlayed tone =
-                PlayWithExcursions(host::CSource({StereoTones(440, 0, 12)}), stretch, excursion, kAfter);
-            const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
-            const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
-            const double end = static_cast<double>(tone.output.size()) / 2 / kRate;
-            EXPECT_LT(LargestStep(Channel(tone.output, 0, kBeforeFirst - 0.5, end)), 1.5 * ownStep);
-        }
+                // A sine at half scale moves by up to half of its angle a frame; the higher tone is the shifted one or
+                // the dry one.
+                const TPlayed tone =
+                    PlayWithExcursions(host::CSource({StereoTones(440, 0, 12)}), stretch, excursion, kAfter);
+                const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
+                const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
+                const double end = static_cast<double>(tone.output.size()) / 2 / kRate;
+                EXPECT_LT(LargestStep(Channel(tone.output, 0, kBeforeFirst - 0.5, end)), 1.5 * ownStep);
+            }
 }
 
 TEST_F(Excursion, AtTempoOneAMemberSwitchedOffByTheHostHandsBackWhatItDidNotPlay)

@@ -24,24 +24,53 @@ class Reposition : public CStretchFixture
 
 TEST_F(Reposition, GoesOnFromTheNewPlaceAtOnce)
 {
-    const TStretch stretches[] = {
-        {"standard", 0.8f},     {"standard", 1.25f, 5},
-        {"resample", 0.8f},     {"resample-hq", 0.8f},
-        {"resample-hq", 1.25f}, {"standard", 0.8f, 0, Layout::FloatStereo, {{ParameterId::MultiSync, 1}}},
-    };
-    for (const TStretch& stretch : stretches)
+    /// What the host does to the active member a second before it goes on from elsewhere.
+    enum class Before
     {
-        SCOPED_TRACE(stretch);
+        Nothing,
+        Bypass,
+        TempoOne, ///< The member is left with nothing to do.
+    };
+    struct TCase
+    {
+        TStretch stretch;
+        Before before = Before::Nothing;
+        bool resampleFirst = false; ///< The members stop one after the other, the tempo-pitch one last.
+    };
+    const TCase cases[] = {
+        {{"standard", 0.8f}},
+        {{"standard", 1.25f, 5}},
+        {{"resample", 0.8f}},
+        {{"resample-hq", 0.8f}},
+        {{"resample-hq", 1.25f}},
+        {{"standard", 0.8f, 0, Layout::FloatStereo, {{ParameterId::MultiSync, 1}}}},
+        {{"standard", 0.8f}, Before::Bypass, true},
+        {{"standard", 0.8f}, Before::TempoOne, true},
+        {{"standard", 0.8f}, Before::TempoOne},
+    };
+    for (const auto& [stretch, before, resampleFirst] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << stretch << (before == Before::Bypass ? ", bypassed" : "")
+                                        << (before == Before::TempoOne ? ", then tempo 1" : "")
+                                        << (resampleFirst ? ", resample member first" : ""));
         const host::CTimeChain chain = MakeChain(stretch);
         chain.Chain().AddEffectFlags(EffectFlag::FollowsJumps);
+        if (resampleFirst)
+            PutResampleFirst(chain.Container());
         host::CSource clock = ClockSource();
         host::CPlayback playback(chain.Chain(), clock, {stretch.layout, stretch.layout, kBlock});
-        playback.Render(std::llround(kBefore * kRate));
+        const double changeAt = before == Before::Nothing ? kBefore : kBefore - 1;
+        playback.Render(std::llround(changeAt * kRate));
+        if (before == Before::Bypass)
+            chain.Active().SetBypassed(true);
+        if (before == Before::TempoOne)
+            chain.Active().SetParameterValueByID(ParameterId::Tempo, 1, true, true);
+        playback.Render(std::llround((kBefore - changeAt) * kRate));
 
         clock.position = std::llround(kTarget * kRate);
         ASSERT_GE(playback.GoOnFrom(clock.position), AE_OK);
         const host::TAudio after = playback.Render(std::llround(kRate));
-        const bool dry = chain.Active().GetParameterValueByID(ParameterId::MultiSync) != 0;
+        const bool dry = chain.Active().GetParameterValueByID(ParameterId::MultiSync) != 0 || before != Before::Nothing;
         const double pace = dry ? 1.0 : stretch.tempo;
 
         // Each block lets hear the new place, from where the fades are over on.
