@@ -286,12 +286,14 @@ void CTempoPitchResampleEffContainer::OnDryBlock(std::span<uint8_t> block)
 
 // Passing dry would play the host's input, which lies as far ahead of what is heard as the members have read, and
 // would leave a switch that waits for a block waiting for good. A member that the host switched off may still hold
-// what its engine read ahead: a block gives it back before the input passes on.
+// what its engine read ahead: a block gives it back before the input passes on. A fade from what played before has
+// to end in the blocks of the container too, or its rest would be cut off where the chain goes on without it.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
     const bool wakes = MemberLeftNeutralHasWork();
-    return switches || wakes || MemberOffHoldsEngineInput() ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
+    const bool busy = switches || wakes || m_fade.IsUnderWay() || MemberOffHoldsEngineInput();
+    return busy ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
 }
 
 // A host that hides the other member shows this one as the one in force, and a new tempo or pitch must be heard.

@@ -664,9 +664,11 @@ const TDryCase kDryCases[] = {
     {Player::Resample, "resample-hq", 1},
     {Player::Container, "standard", 0},
     {Player::Container, "resample", 0},
+    {Player::Container, "resample", 0, 16},
     {Player::Container, "resample-hq", 1},
     {Player::ContainerResampleFirst, "standard", 0},
     {Player::ContainerResampleFirst, "resample", 0},
+    {Player::ContainerResampleFirst, "resample", 0, 16},
     {Player::ContainerResampleFirst, "resample-hq", 1},
 };
 

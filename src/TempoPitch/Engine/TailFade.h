@@ -17,6 +17,9 @@ public:
     void Start(const TTail& tail);
     void Stop() { m_mixed = m_tail.size(); }
 
+    /// Whether blocks still have some of the tail to mix with.
+    bool IsUnderWay() const { return m_mixed < m_tail.size(); }
+
     /// Mixes the start of a block of stereo samples with what is left of the tail.
     void Apply(std::span<float> samples);
     /// The same for a block of 16-bit or float samples.
