@@ -350,9 +350,10 @@ int CTimeEffect::OnUnprepare()
 // first member.
 int CTimeEffect::DoLocalPlayStop()
 {
-    // An edit of the container lets play go on from where it stood, and the fade with it.
+    // An edit of the container lets play go on from where it stood, and the fade with it. So does a switch off: the
+    // dry pass, or the container, fades from the mix that was heard.
     CTempoPitchResampleEffContainer* container = HoldingContainer();
-    if (!container || !container->WindsDownForEdit())
+    if (IsEnabled() && (!container || !container->WindsDownForEdit()))
         m_fade.Stop();
     if (!HasState(StateFlag::LocalPlaying))
         return AE_OK;

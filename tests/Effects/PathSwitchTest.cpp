@@ -141,6 +141,40 @@ TEST_F(PathSwitch, DoesNotClick)
         }
 }
 
+// The member that a change set fading from its former path is switched off a block later, in short blocks: the dry
+// pass fades from the mix that was heard, and not from the member's new path alone.
+TEST_F(PathSwitch, DoesNotClickWhenSwitchedOffWithinTheFadeOfAChange)
+{
+    constexpr int kShortBlock = 16;
+    for (const TPathSwitch& change : kSwitches)
+        for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
+        {
+            if (change.target != Target::Member)
+                continue;
+            SCOPED_TRACE(testing::Message() << change << ", layout " << layout);
+            // A pitch of its own keeps the former path from sounding like the input that the new one passes.
+            const host::CTimeChain chain = MakeChain({change.algorithm, kTempo, -5, layout});
+            IAudioEffect& member = chain.Active();
+            const double first = member.GetParameterValueByID(change.parameter);
+            host::CSource source({StereoTones(440, 0, 4)});
+            host::CPlayback playback(chain.Chain(), source, {layout, layout, kShortBlock});
+            host::TAudio output = playback.EmptyOutput();
+            const int changeBlock = kRate / kShortBlock;
+            for (int block = 0; block < 2 * kRate / kShortBlock; ++block)
+            {
+                if (block == changeBlock)
+                    member.SetParameterValueByID(change.parameter, static_cast<float>(1 - first), true);
+                if (block == changeBlock + 1)
+                    member.SetEnabled(false, false, false);
+                playback.RenderBlock(output, kShortBlock);
+            }
+
+            // A sine at half scale moves by up to half of its angle a frame.
+            const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+            EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1.9)), 1.5 * ownStep);
+        }
+}
+
 namespace
 {
 constexpr double kToleratedDrift = 0.01;
