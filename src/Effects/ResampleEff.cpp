@@ -110,6 +110,7 @@ int CResampleEff::OnUnprepare()
 {
     ClearResamplerState();
     m_interpolated = false;
+    m_left.reset();
     return CTimeEffect::OnUnprepare();
 }
 
@@ -140,6 +141,7 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     info.factorVaries = IsAutomated();
     const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || info.factorVaries;
     const bool interpolated = std::exchange(m_interpolated, interpolates);
+    m_left.reset();
     const std::optional<TEngineTail> dryTail = TakeDryTail();
     const int status =
         interpolates ? InterpolateBlock(block, factor, interpolated) : GrainResampleAfter(block, factor, interpolated);
@@ -149,9 +151,11 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     return status;
 }
 
-// The input that the interpolation holds goes back with the frames that it would have played from there.
+// The input that the interpolation holds goes back with the frames that it would have played from there. Those frames
+// take more input than a block leaves unread, which between blocks cannot be read yet.
 std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
 {
+    m_left.reset();
     if (!std::exchange(m_interpolated, false))
         return LeaveEngine(first);
 
@@ -159,8 +163,25 @@ std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
     const float factor = BlockFactor();
     if (!ClaimForPathChange(claim) || !ReturnUnreadInput(first) || factor == 0.0f)
         return std::nullopt;
-    return HasShortSamples() ? LinearTail(m_shortInterpolator, factor, first)
-                             : LinearTail(m_floatInterpolator, factor, first);
+    const bool shortSamples = HasShortSamples();
+    std::optional<TEngineTail> tail =
+        shortSamples ? LinearTail(m_shortInterpolator, factor, first) : LinearTail(m_floatInterpolator, factor, first);
+    if (!tail)
+        m_left = TLeftState{m_floatInterpolator, m_shortInterpolator, factor, shortSamples, m_fade};
+    return tail;
+}
+
+std::optional<TEngineTail> CResampleEff::TakeLeftTail(CAudioEffect* first)
+{
+    std::optional<TLeftState> left = std::exchange(m_left, std::nullopt);
+    if (!left || !first)
+        return std::nullopt;
+
+    std::optional<TEngineTail> tail = left->shortSamples ? LinearTail(left->shortInterpolator, left->factor, *first)
+                                                         : LinearTail(left->floatInterpolator, left->factor, *first);
+    if (tail)
+        left->fade.Apply(*tail);
+    return tail;
 }
 
 /// The linear way. Unless it also took the block before, the interpolation starts anew, from the frame that was played

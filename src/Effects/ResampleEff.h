@@ -17,6 +17,7 @@ public:
     int AE_CALL OnUpdate(uint32_t maskA, uint32_t maskB) override;
 
     std::optional<TEngineTail> LeaveChain(CAudioEffect& first) override;
+    std::optional<TEngineTail> TakeLeftTail(CAudioEffect* first) override;
     /// The linear way holds no input ahead, but what it would play next differs from the input.
     bool HoldsInputAhead() override { return m_interpolated || HoldsEngineInput(); }
 
@@ -44,9 +45,21 @@ private:
     std::optional<TEngineTail> LinearTail(CLinearInterpolator<TSample> interpolator, float factor,
                                           CAudioEffect& source);
 
+    /// The interpolation as it left the chain before the input that its tail takes could be read, with the effect's
+    /// fade that was under way then: the switch off that follows stops that.
+    struct TLeftState
+    {
+        CLinearInterpolator<float> floatInterpolator;
+        CLinearInterpolator<int16_t> shortInterpolator;
+        float factor;
+        bool shortSamples;
+        CTailFade fade;
+    };
+
     CLinearInterpolator<float> m_floatInterpolator;
     CLinearInterpolator<int16_t> m_shortInterpolator;
     bool m_interpolated = false; ///< The last block took the linear way.
+    std::optional<TLeftState> m_left;
 };
 
 /// A hidden resample effect with which the host undoes another's factor. It is not saved, and it leaves the host's

@@ -237,6 +237,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
     m_fade.Stop();
     m_fadesFromInput = false;
+    TakeLeftTail(/*forget*/ true);
     g_rendering.Forget();
     g_rendersWithResynthesis.Forget();
     return AE_OK;
@@ -250,6 +251,7 @@ int CTempoPitchResampleEffContainer::DoLocalPlayStop()
         return AE_OK;
     m_fade.Stop();
     m_fadesFromInput = false;
+    TakeLeftTail(/*forget*/ true);
     return AE_OK;
 }
 
@@ -259,7 +261,11 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
     const bool woken = WakeMemberLeftNeutral();
-    if (m_fadesFromInput.exchange(false) || woken)
+    const bool fadesFromInput = m_fadesFromInput.exchange(false);
+    // The member that left last was heard last, whatever was switched after it before this block.
+    if (const std::optional<TEngineTail> left = TakeLeftTail())
+        m_fade.Start(*left);
+    else if (fadesFromInput || woken)
         FadeFromInput();
 
     const TMembers members = FindMembers();
@@ -530,6 +536,20 @@ void CTempoPitchResampleEffContainer::FadeFromInput()
     auto* first = dynamic_cast<CTimeEffect*>(FirstMember());
     if (const std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
         m_fade.Start(*tail);
+}
+
+// What a member that left between blocks would have played next, which it could not work out then.
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::TakeLeftTail(bool forget)
+{
+    CAudioEffect* first = forget ? nullptr : FirstMember();
+    std::optional<TEngineTail> tail;
+    for (IAudioEffect* member : m_members.Walk())
+    {
+        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+        if (std::optional<TEngineTail> left = effect ? effect->TakeLeftTail(first) : std::nullopt)
+            tail = left;
+    }
+    return tail;
 }
 
 // A member may also be switched off otherwise than by the selection. One that is on passes dry as well once its local

@@ -81,6 +81,7 @@ private:
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
+    std::optional<TEngineTail> TakeLeftTail(bool forget = false);
     void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);

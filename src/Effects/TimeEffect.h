@@ -54,6 +54,10 @@ public:
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
     /// effect would have played next; nothing when it has not played since it last left.
     virtual std::optional<TEngineTail> LeaveChain(CAudioEffect& first) { return LeaveEngine(first); }
+    /// What the effect would have let hear next when it left the chain at a time that the input which that takes could
+    /// not be read, as between blocks: worked out from `first`'s input, which the next block can read, and once only.
+    /// Nothing when it left otherwise; with `first` null it is forgotten, as when play goes on from elsewhere.
+    virtual std::optional<TEngineTail> TakeLeftTail(CAudioEffect*) { return std::nullopt; }
     /// Mixes what is left of the fade into the effect's own output into `tail`, what the effect's path would have
     /// played next, so that it holds what the effect would have let hear. The fade ends with it: the effect no longer
     /// plays.

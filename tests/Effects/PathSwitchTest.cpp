@@ -585,7 +585,7 @@ TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
     // ends while both the container and the resample member still fade in from the tone passed through.
     standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
     const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
-    const std::pair<int, float> trips[] = {{2 * kRate, 0.0f}, {2 * kRate, 1.0f}, {100, 1.0f}};
+    const std::pair<int, float> trips[] = {{2 * kRate, 0.0f}, {2 * kRate, 1.0f}, {100, 0.0f}, {100, 1.0f}};
     for (const auto& [tripFrames, hqResampling] : trips)
         for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
         {
