@@ -24,6 +24,8 @@ constexpr double kLargestDrift = 0.01;
 /// A block that lets hear where the host's source stood, within this, is the host's input passed dry.
 constexpr double kReadAheadTolerance = 0.002;
 
+/// A block whose pace the host cannot tell is fitted over at least this, with the blocks after it.
+constexpr double kShortestFit = 0.02;
 /// The error is averaged over this, for the grains' own wobble not to count as a jump.
 constexpr double kWindowSeconds = 0.05;
 /// After a switch, for the fades to end.
@@ -178,6 +180,13 @@ private:
                    m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
+            // A block that may play at either of two paces is fitted over enough blocks for the clock to tell them
+            // apart: in a short one the 16-bit clock reads in steps larger than the paces' difference, and would
+            // take it for the slower one until its next step.
+            while (!block.laidAhead && HasPaces(index) && m_blockStart[last + 1] - start < kShortestFit * rate &&
+                   last + 1 < m_clock.blocks.size() && !m_clock.blocks[last + 1].laidAhead &&
+                   m_clock.blocks[last + 1].segment == block.segment)
+                ++last;
             FollowSpan(index, last);
             index = last;
         }
@@ -258,6 +267,13 @@ private:
         }
         m_blockError.emplace_back(lastReadable, m_error[lastReadable]);
         m_follow.lastRead = lastReadable;
+    }
+
+    /// Whether the states that the block may have played in have different paces.
+    bool HasPaces(size_t index) const
+    {
+        const std::vector<TPathState>& states = m_clock.blocks[index].states;
+        return std::ranges::any_of(states, [&](const TPathState& state) { return state.Pace() != states[0].Pace(); });
     }
 
     /// Every state that the block may have played in.

@@ -76,3 +76,48 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
         EXPECT_EQ(!findings.empty(), middle.faulty) << texts;
     }
 }
+
+// A host that cannot tell whether the member that it shows is on accepts either pace, block by block, until it switches
+// the member itself. In blocks of 16 frames the 16-bit clock moves in steps larger than the two paces part in one
+// block: the judge reads the pace over enough of them, and still finds a skip.
+TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
+{
+    constexpr int kShortFrames = 16;
+    constexpr float kTempo = 1.25f;
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState on;
+    on.resamples = true;
+    on.highQuality = false;
+    on.tempo = kTempo;
+    TPathState off = on;
+    off.enabled = false;
+    const auto quantised = [](double value) { return static_cast<float>(std::lround(value * 32768) / 32768.0); };
+
+    for (const double skip : {0.0, 0.1})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const int blocks = 3 * kRate / kShortFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const int stretch = 3 * block / blocks;
+            played.blocks.push_back(
+                {kShortFrames, 0, stretch == 1 ? std::vector{on, off} : std::vector{on}, 0, stretch - 1});
+            if (block == blocks / 2)
+                source += skip;
+            for (int frame = 0; frame < kShortFrames; ++frame)
+            {
+                played.output.push_back(quantised(0.5));
+                played.output.push_back(quantised(0.5 * source / kClockSeconds));
+                source += kTempo / kRate;
+            }
+        }
+        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+    }
+}
