@@ -94,13 +94,20 @@ THandOver SwitchOff(IAudioEffect& member)
     return handOver;
 }
 
-void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows)
+/// `keepsSwitches` for a member that the host switched on or off itself after it chose it: that choice stands.
+void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, bool keepsSwitches)
 {
     member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
     if (pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
         member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
 
     const bool wasHidden = g_hidesInactive.IsYes();
+    if (keepsSwitches)
+    {
+        if (wasHidden)
+            member.ClearEffectFlags(EffectFlag::Hidden);
+        return;
+    }
     member.SetEnabled(wasHidden ? member.IsActive() : handOver.enabled);
     member.SetBypassed(!wasHidden && handOver.bypassed);
     if (wasHidden)
@@ -157,6 +164,7 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 {
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
+        RememberChosenSwitches();
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
@@ -433,6 +441,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_switching = true;
     // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
     const bool passedThrough = PassedThrough(other) || PassesDry(other);
+    const bool switchedSinceChosen = chosen && SwitchedSinceChosen(*chosen);
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         m_fade.Start(*tail);
@@ -443,8 +452,8 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_leftNeutral = nullptr;
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
     {
-        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo());
-        if (g_hidesInactive.IsYes() && !chosen->IsEnabled())
+        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), switchedSinceChosen);
+        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !switchedSinceChosen)
         {
             m_leftNeutralCalls = EnableCallsOf(*chosen);
             m_leftNeutral = chosen;
@@ -455,6 +464,21 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
     if (IAudioEffect* chain = g_defersUpdates.IsYes() ? GetSourceChain(SourceType::Object) : nullptr)
         chain->SetStateFlags(StateFlag::MembersSwitched);
+}
+
+// During play the switch waits for the next block, and the host may switch the member that it chose on or off before
+// that: the member it hands over to keeps the host's later choice.
+void CTempoPitchResampleEffContainer::RememberChosenSwitches()
+{
+    IAudioEffect* chosen = GetSelection().chosen;
+    m_chosenCalls = chosen ? EnableCallsOf(*chosen) : 0;
+    m_chosen = chosen;
+}
+
+bool CTempoPitchResampleEffContainer::SwitchedSinceChosen(IAudioEffect& chosen)
+{
+    IAudioEffect* remembered = m_chosen.exchange(nullptr);
+    return remembered == &chosen && EnableCallsOf(chosen) != m_chosenCalls;
 }
 
 // A settings block holds the members' switches but not the selection, which must name the member that it switched on.

@@ -67,6 +67,9 @@ private:
     CStreamClaim ClaimBetweenOwnBlocks();
     int ApplyBetweenBlocks(uint32_t updates);
     void SwitchSelection();
+    void RememberChosenSwitches();
+    /// Whether the host switched the member on or off since it chose it. Forgets the choice.
+    bool SwitchedSinceChosen(IAudioEffect& chosen);
     void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
@@ -94,4 +97,7 @@ private:
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
     /// Its count of switch calls when it was left: a call since then was the host's, whose choice stands.
     std::atomic<uint32_t> m_leftNeutralCalls = 0;
+    /// The member that the host chose last, and its count of switch calls then.
+    std::atomic<IAudioEffect*> m_chosen = nullptr;
+    std::atomic<uint32_t> m_chosenCalls = 0;
 };
