@@ -427,6 +427,7 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
+    const bool switchedSinceChosen = SwitchedSinceChosen(chosen);
     // Without hidden flags, only the switches tell which member is in force; with them, the flags do, and the chosen
     // member may be off by the user's switch. A notice that repeats the selection finds them as it says; the other
     // member's factor and switches are stale then, and would silence the chosen one or undo its tempo. The
@@ -441,7 +442,6 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_switching = true;
     // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
     const bool passedThrough = PassedThrough(other) || PassesDry(other);
-    const bool switchedSinceChosen = chosen && SwitchedSinceChosen(*chosen);
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         m_fade.Start(*tail);
@@ -475,10 +475,10 @@ void CTempoPitchResampleEffContainer::RememberChosenSwitches()
     m_chosen = chosen;
 }
 
-bool CTempoPitchResampleEffContainer::SwitchedSinceChosen(IAudioEffect& chosen)
+bool CTempoPitchResampleEffContainer::SwitchedSinceChosen(IAudioEffect* chosen)
 {
     IAudioEffect* remembered = m_chosen.exchange(nullptr);
-    return remembered == &chosen && EnableCallsOf(chosen) != m_chosenCalls;
+    return chosen && remembered == chosen && EnableCallsOf(*chosen) != m_chosenCalls;
 }
 
 // A settings block holds the members' switches but not the selection, which must name the member that it switched on.

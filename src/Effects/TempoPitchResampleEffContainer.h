@@ -69,7 +69,7 @@ private:
     void SwitchSelection();
     void RememberChosenSwitches();
     /// Whether the host switched the member on or off since it chose it. Forgets the choice.
-    bool SwitchedSinceChosen(IAudioEffect& chosen);
+    bool SwitchedSinceChosen(IAudioEffect* chosen);
     void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
