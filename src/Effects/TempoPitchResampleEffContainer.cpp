@@ -94,15 +94,16 @@ THandOver SwitchOff(IAudioEffect& member)
     return handOver;
 }
 
-/// `keepsSwitches` for a member that the host switched on or off itself after it chose it: that choice stands.
-void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, bool keepsSwitches)
+/// What the host set on the member that it chose after choosing it stands.
+void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, TSinceChosen since)
 {
-    member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
-    if (pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
+    if (!since.tempoSet)
+        member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
+    if (!since.tempoSet && pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
         member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
 
     const bool wasHidden = g_hidesInactive.IsYes();
-    if (keepsSwitches)
+    if (since.switched)
     {
         if (wasHidden)
             member.ClearEffectFlags(EffectFlag::Hidden);
@@ -427,7 +428,7 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
-    const bool switchedSinceChosen = SwitchedSinceChosen(chosen);
+    const TSinceChosen since = ChangedSinceChosen(chosen);
     // Without hidden flags, only the switches tell which member is in force; with them, the flags do, and the chosen
     // member may be off by the user's switch. A notice that repeats the selection finds them as it says; the other
     // member's factor and switches are stale then, and would silence the chosen one or undo its tempo. The
@@ -452,8 +453,8 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_leftNeutral = nullptr;
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
     {
-        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), switchedSinceChosen);
-        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !switchedSinceChosen)
+        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), since);
+        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !since.switched)
         {
             m_leftNeutralCalls = EnableCallsOf(*chosen);
             m_leftNeutral = chosen;
@@ -466,19 +467,22 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         chain->SetStateFlags(StateFlag::MembersSwitched);
 }
 
-// During play the switch waits for the next block, and the host may switch the member that it chose on or off before
-// that: the member it hands over to keeps the host's later choice.
+// During play the switch waits for the next block, and the host may switch the member that it chose on or off, or give
+// it a tempo, before that: the member that it hands over to keeps the host's later choice.
 void CTempoPitchResampleEffContainer::RememberChosenSwitches()
 {
     IAudioEffect* chosen = GetSelection().chosen;
     m_chosenCalls = chosen ? EnableCallsOf(*chosen) : 0;
+    m_chosenTempo = chosen ? ValueOf(*chosen, ParameterId::Tempo) : 0.0f;
     m_chosen = chosen;
 }
 
-bool CTempoPitchResampleEffContainer::SwitchedSinceChosen(IAudioEffect* chosen)
+TSinceChosen CTempoPitchResampleEffContainer::ChangedSinceChosen(IAudioEffect* chosen)
 {
     IAudioEffect* remembered = m_chosen.exchange(nullptr);
-    return chosen && remembered == chosen && EnableCallsOf(*chosen) != m_chosenCalls;
+    if (!chosen || remembered != chosen)
+        return {};
+    return {EnableCallsOf(*chosen) != m_chosenCalls, ValueOf(*chosen, ParameterId::Tempo) != m_chosenTempo};
 }
 
 // A settings block holds the members' switches but not the selection, which must name the member that it switched on.

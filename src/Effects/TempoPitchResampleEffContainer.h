@@ -5,9 +5,17 @@
 
 #include <thread>
 
+/// What the host changed on the member that it chose, between its choice and the block that makes the switch.
+struct TSinceChosen
+{
+    bool switched = false; ///< On or off.
+    bool tempoSet = false;
+};
+
 /// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
 /// For two of its algorithms the tempo-pitch effect has a sibling module's effect, a specialist, calculate in its
 /// place, if that is a member too. A member is made when the host first searches for it.
+
 class CTempoPitchResampleEffContainer : public CAudioEffChain
 {
 public:
@@ -68,8 +76,8 @@ private:
     int ApplyBetweenBlocks(uint32_t updates);
     void SwitchSelection();
     void RememberChosenSwitches();
-    /// Whether the host switched the member on or off since it chose it. Forgets the choice.
-    bool SwitchedSinceChosen(IAudioEffect* chosen);
+    /// What the host changed on the member since it chose it. Forgets the choice.
+    TSinceChosen ChangedSinceChosen(IAudioEffect* chosen);
     void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
@@ -97,7 +105,8 @@ private:
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
     /// Its count of switch calls when it was left: a call since then was the host's, whose choice stands.
     std::atomic<uint32_t> m_leftNeutralCalls = 0;
-    /// The member that the host chose last, and its count of switch calls then.
+    /// The member that the host chose last, and its count of switch calls and its tempo then.
     std::atomic<IAudioEffect*> m_chosen = nullptr;
     std::atomic<uint32_t> m_chosenCalls = 0;
+    std::atomic<float> m_chosenTempo = 0.0f;
 };

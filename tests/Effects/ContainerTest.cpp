@@ -424,44 +424,51 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 }
 
 // A selection from another thread during play is made with the next block. A host that switches the member that it
-// chose off before that block has the last word as well: the switch hands the tempo over, and the member stays off.
-TEST_F(Container, LeavesTheChosenMemberOffWhenTheHostSwitchesItOffBeforeTheSwitchIsMade)
+// chose off, or gives it a tempo, before that block has the last word as well: the switch leaves that member as the
+// host left it.
+TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     constexpr int kBlock = 512;
     constexpr int kRate = 44100;
     for (const bool hides : {false, true})
         for (const bool resamples : {true, false})
-        {
-            SCOPED_TRACE(testing::Message() << (hides ? "hides, " : "") << (resamples ? "resample" : "tempo-pitch"));
-            host::CStandInHost host;
-            if (hides)
-                host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
-            const host::CModule copy(folder.CopyBuilt("TempoPitch.dll", hides ? "Hides.dll" : "Shows.dll"));
-            host::CTimeChain built(copy, host, host::FindAlgorithm("standard"));
-            built.Set(ParameterId::Tempo, 2);
-            IAudioEffect& container = built.Container();
-            IAudioEffect& chosen = *container.FindEffect(resamples ? EffectId::Resample : EffectId::TempoPitch, 0);
-
-            host::CSource clock = ClockSource();
-            host::CPlayback playback(built.Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
-            host::TAudio output = playback.EmptyOutput();
-            const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
-            while (output.Frames() < 3 * kRate)
+            for (const bool switchesOff : {true, false})
             {
-                if (!resamples && at(0.5))
-                    container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
-                if (at(1))
+                SCOPED_TRACE(testing::Message() << (hides ? "hides, " : "") << (resamples ? "resample" : "tempo-pitch")
+                                                << (switchesOff ? ", off" : ", tempo"));
+                host::CStandInHost host;
+                if (hides)
+                    host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+                const host::CModule copy(folder.CopyBuilt("TempoPitch.dll", hides ? "Hides.dll" : "Shows.dll"));
+                host::CTimeChain built(copy, host, host::FindAlgorithm("standard"));
+                built.Set(ParameterId::Tempo, 2);
+                IAudioEffect& container = built.Container();
+                IAudioEffect& chosen = *container.FindEffect(resamples ? EffectId::Resample : EffectId::TempoPitch, 0);
+
+                host::CSource clock = ClockSource();
+                host::CPlayback playback(built.Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+                host::TAudio output = playback.EmptyOutput();
+                const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+                while (output.Frames() < 3 * kRate)
                 {
-                    std::jthread([&] {
-                        container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f, true);
-                    }).join();
-                    chosen.SetEnabled(false);
+                    if (!resamples && at(0.5))
+                        container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+                    if (at(1))
+                    {
+                        std::jthread([&] {
+                            container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f,
+                                                            true);
+                        }).join();
+                        if (switchesOff)
+                            chosen.SetEnabled(false);
+                        else
+                            chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
+                    }
+                    playback.RenderBlock(output, kBlock);
                 }
-                playback.RenderBlock(output, kBlock);
+                EXPECT_EQ(chosen.IsEnabled(), !switchesOff);
+                const TClockErrors errors = MeasureClock(output.samples, kBlock, switchesOff ? 1.0 : 0.5, 1.5);
+                EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+                EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
             }
-            EXPECT_FALSE(chosen.IsEnabled());
-            const TClockErrors errors = MeasureClock(output.samples, kBlock, 1.0, 1.5);
-            EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
-            EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
-        }
 }
