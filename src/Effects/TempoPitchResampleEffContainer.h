@@ -15,7 +15,6 @@ struct TSinceChosen
 /// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
 /// For two of its algorithms the tempo-pitch effect has a sibling module's effect, a specialist, calculate in its
 /// place, if that is a member too. A member is made when the host first searches for it.
-
 class CTempoPitchResampleEffContainer : public CAudioEffChain
 {
 public:
