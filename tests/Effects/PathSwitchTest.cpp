@@ -30,12 +30,15 @@ struct TPathSwitch
     int parameter;
     float rateWhileOn;   ///< Source seconds a second while the change holds; the tempo before and after it.
     double highestHertz; ///< Of a tone of 440 Hz on either path.
+    float tempo = kTempo;
 };
 
 const TPathSwitch kSwitches[] = {
     {"standard", Target::Container, ParameterId::EffectSelection, kTempo, 440},
     {"resample", Target::Container, ParameterId::EffectSelection, kTempo, 440},
     {"resample-hq", Target::Container, ParameterId::EffectSelection, kTempo, 440},
+    // Monophone repeats each period at a tempo of 0.5, and the grains at the return reach back before its first frame.
+    {"voice", Target::Container, ParameterId::EffectSelection, 0.5f, 440, 0.5f},
     {"standard", Target::Member, ParameterId::MultiSync, 1, 440},
     {"resample", Target::Member, ParameterId::HqGrainResampling, kTempo, 440 * kTempo},
     {"resample-hq", Target::Member, ParameterId::Automation, kTempo, 440 * kTempo},
@@ -55,7 +58,7 @@ protected:
     std::pair<TStereo, std::vector<bool>> PlaySwitching(host::CSource source, const TPathSwitch& change,
                                                         TSampleLayout layout)
     {
-        const host::CTimeChain chain = MakeChain({change.algorithm, kTempo, 0, layout});
+        const host::CTimeChain chain = MakeChain({change.algorithm, change.tempo, 0, layout});
         IAudioEffect& target = change.target == Target::Container ? chain.Container() : chain.Active();
         const double first = target.GetParameterValueByID(change.parameter);
 
@@ -87,7 +90,7 @@ TEST_F(PathSwitch, GoesOnFromTheSourceFrameLastPlayed)
             };
             for (size_t block = kRate / kBlock; block < on.size(); ++block)
             {
-                const double rate = on[block] ? change.rateWhileOn : kTempo;
+                const double rate = on[block] ? change.rateWhileOn : change.tempo;
                 EXPECT_NEAR(heard(block) - heard(block - 1), rate * kBlock / kRate, 0.05) << "block " << block;
             }
         }

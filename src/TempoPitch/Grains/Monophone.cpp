@@ -83,8 +83,14 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
 {
     const double position = SourceAt(voice.outTime, block.ratio);
     SeekMark(voice.cursor, position);
-    const auto [previous, mark, next] = voice.cursor.positions;
     const double longest = LongestGrain(m_sizes);
+    // Where play goes on after other ways played the input, the frames before the ring's first one never came; a
+    // grain that reached back into them would be heard as a gap. The grain of the next mark stands in for it.
+    const int64_t first = m_input.Frames().Start();
+    if (const auto [previous, mark, next] = voice.cursor.positions;
+        first > 0 && mark - std::clamp(mark - previous, 1.0, longest / 2) < static_cast<double>(first))
+        SeekMark(voice.cursor, next);
+    const auto [previous, mark, next] = voice.cursor.positions;
     const double before = std::clamp(mark - previous, 1.0, longest / 2);
     const double after = std::clamp(next - mark, 1.0, longest / 2);
 
