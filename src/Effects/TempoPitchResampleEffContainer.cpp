@@ -94,23 +94,19 @@ THandOver SwitchOff(IAudioEffect& member)
     return handOver;
 }
 
-/// What the host set on the member that it chose after choosing it stands.
-void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, TSinceChosen since)
+/// What the host set on the member since the container last set it stands. A switch of the host's brings its bypass.
+void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, THostChanges changed)
 {
-    if (!since.tempoSet)
+    if (!changed.tempo)
         member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
-    if (!since.tempoSet && pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
+    if (!changed.tempo && pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
         member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
 
     const bool wasHidden = g_hidesInactive.IsYes();
-    if (since.switched)
-    {
-        if (wasHidden)
-            member.ClearEffectFlags(EffectFlag::Hidden);
-        return;
-    }
-    member.SetEnabled(wasHidden ? member.IsActive() : handOver.enabled);
-    member.SetBypassed(!wasHidden && handOver.bypassed);
+    if (!changed.switched)
+        member.SetEnabled(wasHidden ? member.IsActive() : handOver.enabled);
+    if (!changed.switched && !changed.bypassed)
+        member.SetBypassed(!wasHidden && handOver.bypassed);
     if (wasHidden)
         member.ClearEffectFlags(EffectFlag::Hidden);
 }
@@ -165,7 +161,6 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 {
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
-        RememberChosenSwitches();
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
@@ -215,11 +210,20 @@ int CTempoPitchResampleEffContainer::ValidateSubEffects(bool repair)
     if (!IsEnabled(false))
         return AE_OK;
 
-    const auto shouldBeOn = [chosen] { return chosen && !chosen->IsEnabled() && chosen->IsActive(); };
+    const auto shouldBeOn = [this, chosen] {
+        return chosen && !chosen->IsEnabled() && chosen->IsActive() && !HostSwitchedOffShown(*chosen);
+    };
+    constexpr THostChanges kSwitchOnly = {.switched = false, .bypassed = true, .tempo = true};
     if (repair && IsOn(other))
+    {
         other->SetEnabled(false);
+        RecordOwnSettings(*other, kSwitchOnly);
+    }
     if (repair && shouldBeOn())
+    {
         chosen->SetEnabled(true);
+        RecordOwnSettings(*chosen, kSwitchOnly);
+    }
     return IsOn(other) || shouldBeOn() ? AE_ERR_SELECTION_CONFLICT : AE_OK;
 }
 
@@ -238,6 +242,15 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStart()
     if (GetHost() && !g_rendersWithResynthesis.IsKnown())
         g_rendersWithResynthesis.Set(HostGetFlag(HOST_SETTINGS_GROUP_GLOBAL_OPTIONS, HOST_OPTION_RENDER_WITH_RESYNTH));
 
+    // What the host set before play is where the container's own settings start from.
+    const TMembers members = FindMembers();
+    for (IAudioEffect* member : {members.tempoPitch, members.resample})
+    {
+        if (!member)
+            continue;
+        OwnSettingsSlot(*member).member = nullptr;
+        RecordOwnSettings(*member);
+    }
     SyncSubEffects();
     return AE_OK;
 }
@@ -317,17 +330,12 @@ bool CTempoPitchResampleEffContainer::MemberLeftNeutralHasWork()
     IAudioEffect* member = m_leftNeutral;
     if (!member)
         return false;
-    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled() || SwitchedSinceLeft(*member))
+    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled() || ChangedByHost(*member).switched)
     {
         m_leftNeutral.compare_exchange_strong(member, nullptr);
         return false;
     }
     return member->IsActive();
-}
-
-bool CTempoPitchResampleEffContainer::SwitchedSinceLeft(IAudioEffect& member) const
-{
-    return EnableCallsOf(member) != m_leftNeutralCalls;
 }
 
 // Until then it passed the input through as it came, so that it goes on from the input that comes next.
@@ -337,6 +345,7 @@ bool CTempoPitchResampleEffContainer::WakeMemberLeftNeutral()
     if (!MemberLeftNeutralHasWork() || !m_leftNeutral.compare_exchange_strong(member, nullptr))
         return false;
     member->SetEnabled(true);
+    RecordOwnSettings(*member, {.switched = false, .bypassed = true, .tempo = true});
     return true;
 }
 
@@ -428,7 +437,8 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
-    const TSinceChosen since = ChangedSinceChosen(chosen);
+    const THostChanges changed = chosen ? ChangedByHost(*chosen) : THostChanges();
+    const bool hostSwitchedOffShown = chosen && HostSwitchedOffShown(*chosen);
     // Without hidden flags, only the switches tell which member is in force; with them, the flags do, and the chosen
     // member may be off by the user's switch. A notice that repeats the selection finds them as it says; the other
     // member's factor and switches are stale then, and would silence the chosen one or undo its tempo. The
@@ -449,16 +459,17 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     // Between blocks the input that a member passed through cannot be read on: the next block fades from it.
     m_fadesFromInput = !tail && passedThrough && HasState(StateFlag::LocalPlaying);
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
-    // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on.
+    if (other)
+        RecordOwnSettings(*other);
+    // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on. The one
+    // that a host hiding the other shows, and switched off itself, stays off with its own tempo.
     m_leftNeutral = nullptr;
-    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()))
+    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()) && !hostSwitchedOffShown)
     {
-        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), since);
-        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !since.switched)
-        {
-            m_leftNeutralCalls = EnableCallsOf(*chosen);
+        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed);
+        RecordOwnSettings(*chosen, changed);
+        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !changed.switched)
             m_leftNeutral = chosen;
-        }
     }
     m_switching = false;
     SyncSubEffects();
@@ -467,22 +478,39 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         chain->SetStateFlags(StateFlag::MembersSwitched);
 }
 
-// During play the switch waits for the next block, and the host may switch the member that it chose on or off, or give
-// it a tempo, before that: the member that it hands over to keeps the host's later choice.
-void CTempoPitchResampleEffContainer::RememberChosenSwitches()
+// During play the switch waits for the next block, and the host may switch a member on or off, bypass it or give it a
+// tempo before that, or between two switches: what it changed since the container last set the member stands.
+CTempoPitchResampleEffContainer::TOwnSettings& CTempoPitchResampleEffContainer::OwnSettingsSlot(IAudioEffect& member)
 {
-    IAudioEffect* chosen = GetSelection().chosen;
-    m_chosenCalls = chosen ? EnableCallsOf(*chosen) : 0;
-    m_chosenTempo = chosen ? ValueOf(*chosen, ParameterId::Tempo) : 0.0f;
-    m_chosen = chosen;
+    return m_ownSettings[member.GetEffectID() == EffectId::Resample ? 1 : 0];
 }
 
-TSinceChosen CTempoPitchResampleEffContainer::ChangedSinceChosen(IAudioEffect* chosen)
+THostChanges CTempoPitchResampleEffContainer::ChangedByHost(IAudioEffect& member)
 {
-    IAudioEffect* remembered = m_chosen.exchange(nullptr);
-    if (!chosen || remembered != chosen)
+    const TOwnSettings& own = OwnSettingsSlot(member);
+    if (own.member != &member)
         return {};
-    return {EnableCallsOf(*chosen) != m_chosenCalls, ValueOf(*chosen, ParameterId::Tempo) != m_chosenTempo};
+    return {EnableCallsOf(member) != own.calls, member.IsBypassed() != own.bypassed,
+            ValueOf(member, ParameterId::Tempo) != own.tempo};
+}
+
+void CTempoPitchResampleEffContainer::RecordOwnSettings(IAudioEffect& member, THostChanges kept)
+{
+    TOwnSettings& own = OwnSettingsSlot(member);
+    const bool known = own.member == &member;
+    if (!known || !kept.switched)
+        own.calls = EnableCallsOf(member);
+    if (!known || !kept.bypassed)
+        own.bypassed = member.IsBypassed();
+    if (!known || !kept.tempo)
+        own.tempo = ValueOf(member, ParameterId::Tempo);
+    own.member = &member;
+}
+
+// A host that hides the other member switches the one that it shows itself.
+bool CTempoPitchResampleEffContainer::HostSwitchedOffShown(IAudioEffect& member)
+{
+    return g_hidesInactive.IsYes() && !IsHidden(member) && !member.IsEnabled() && ChangedByHost(member).switched;
 }
 
 // A settings block holds the members' switches but not the selection, which must name the member that it switched on.

@@ -3,13 +3,15 @@
 #include "AudioEffects/Chain/AudioEffChain.h"
 #include "Effects/TimeEffect.h"
 
+#include <array>
 #include <thread>
 
-/// What the host changed on the member that it chose, between its choice and the block that makes the switch.
-struct TSinceChosen
+/// What the host changed on a member since the container last set it: that stands against the container's hand-over.
+struct THostChanges
 {
     bool switched = false; ///< On or off.
-    bool tempoSet = false;
+    bool bypassed = false;
+    bool tempo = false;
 };
 
 /// The module's time processing as one effect: a chain in which either the tempo-pitch or the resample effect runs.
@@ -74,9 +76,12 @@ private:
     CStreamClaim ClaimBetweenOwnBlocks();
     int ApplyBetweenBlocks(uint32_t updates);
     void SwitchSelection();
-    void RememberChosenSwitches();
-    /// What the host changed on the member since it chose it. Forgets the choice.
-    TSinceChosen ChangedSinceChosen(IAudioEffect* chosen);
+    /// What the host changed on the member since the container last set it; nothing for one that it never set.
+    THostChanges ChangedByHost(IAudioEffect& member);
+    /// Takes the member's switch, bypass and tempo for the container's own, but for what the host changed and kept.
+    void RecordOwnSettings(IAudioEffect& member, THostChanges kept = {});
+    /// Whether the member is the one that a host hiding the other shows, and the host switched it off itself.
+    bool HostSwitchedOffShown(IAudioEffect& member);
     void SelectSwitchedOnMember();
     int SyncSubEffects();
     int UpdateHiddenFlags();
@@ -86,8 +91,6 @@ private:
     bool MemberOffHoldsEngineInput();
     bool MemberLeftNeutralHasWork();
     bool WakeMemberLeftNeutral();
-    /// Whether the host switched the member on or off since a switch left it off as neutral.
-    bool SwitchedSinceLeft(IAudioEffect& member) const;
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
@@ -102,10 +105,15 @@ private:
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
-    /// Its count of switch calls when it was left: a call since then was the host's, whose choice stands.
-    std::atomic<uint32_t> m_leftNeutralCalls = 0;
-    /// The member that the host chose last, and its count of switch calls and its tempo then.
-    std::atomic<IAudioEffect*> m_chosen = nullptr;
-    std::atomic<uint32_t> m_chosenCalls = 0;
-    std::atomic<float> m_chosenTempo = 0.0f;
+    /// What the container itself last set on a member: its count of switch calls then, its bypass and its tempo.
+    struct TOwnSettings
+    {
+        std::atomic<IAudioEffect*> member = nullptr;
+        std::atomic<uint32_t> calls = 0;
+        std::atomic<bool> bypassed = false;
+        std::atomic<float> tempo = 0.0f;
+    };
+    /// One for the tempo-pitch member and one for the resample member.
+    std::array<TOwnSettings, 2> m_ownSettings;
+    TOwnSettings& OwnSettingsSlot(IAudioEffect& member);
 };

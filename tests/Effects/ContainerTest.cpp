@@ -424,18 +424,24 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 }
 
 // A selection from another thread during play is made with the next block. A host that switches the member that it
-// chose off, or gives it a tempo, before that block has the last word as well: the switch leaves that member as the
-// host left it.
+// chose off, bypasses it or gives it a tempo before that block has the last word as well: the switch leaves that member
+// as the host left it.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
+    enum class HostSets
+    {
+        Off,
+        Tempo,
+        Bypass
+    };
     constexpr int kBlock = 512;
     constexpr int kRate = 44100;
     for (const bool hides : {false, true})
         for (const bool resamples : {true, false})
-            for (const bool switchesOff : {true, false})
+            for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::Bypass})
             {
                 SCOPED_TRACE(testing::Message() << (hides ? "hides, " : "") << (resamples ? "resample" : "tempo-pitch")
-                                                << (switchesOff ? ", off" : ", tempo"));
+                                                << ", " << static_cast<int>(sets));
                 host::CStandInHost host;
                 if (hides)
                     host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
@@ -459,16 +465,57 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                             container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f,
                                                             true);
                         }).join();
-                        if (switchesOff)
+                        if (sets == HostSets::Off)
                             chosen.SetEnabled(false);
+                        else if (sets == HostSets::Bypass)
+                            chosen.SetBypassed(true);
                         else
                             chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
                     }
                     playback.RenderBlock(output, kBlock);
                 }
-                EXPECT_EQ(chosen.IsEnabled(), !switchesOff);
-                const TClockErrors errors = MeasureClock(output.samples, kBlock, switchesOff ? 1.0 : 0.5, 1.5);
+                EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off);
+                EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
+                const TClockErrors errors =
+                    MeasureClock(output.samples, kBlock, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
                 EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
                 EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
             }
+}
+
+// The host that hides the other member switched the shown one off itself: neither a container command that switches
+// again, after the host has shown the other member, nor a repair of the switches wakes it or gives it the other
+// member's tempo, and the input passes at its own pace.
+TEST_F(Container, LeavesTheShownMemberThatTheHostSwitchedOffToTheHost)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    for (const bool repairs : {false, true})
+    {
+        SCOPED_TRACE(repairs ? "repair" : "command");
+        IAudioEffect& container = Build("standard", 1.25f);
+        container.Command(3, nullptr);
+        Member(EffectId::Resample).SetParameterValueByID(ParameterId::Tempo, 0.8f, true, true);
+        host::CSource clock = ClockSource();
+        host::CPlayback playback(chain->Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
+        while (output.Frames() < 6 * kRate)
+        {
+            if (at(1))
+                Member(EffectId::TempoPitch).SetEnabled(false);
+            if (at(2))
+            {
+                Member(EffectId::Resample).ClearEffectFlags(EffectFlag::Hidden);
+                repairs ? container.ValidateSubEffects(true) : container.Command(1, nullptr);
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+        EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
+        EXPECT_FLOAT_EQ(Member(EffectId::TempoPitch).GetParameterValueByID(ParameterId::Tempo), 1.25f);
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, 1.0, 1.5);
+        EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
+    }
 }
