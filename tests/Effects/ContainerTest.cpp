@@ -441,7 +441,9 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
             for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::Bypass})
             {
                 SCOPED_TRACE(testing::Message() << (hides ? "hides, " : "") << (resamples ? "resample" : "tempo-pitch")
-                                                << ", " << static_cast<int>(sets));
+                                                << (sets == HostSets::Off     ? ", off"
+                                                    : sets == HostSets::Tempo ? ", tempo"
+                                                                              : ", bypass"));
                 host::CStandInHost host;
                 if (hides)
                     host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
