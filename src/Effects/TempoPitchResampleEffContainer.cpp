@@ -161,6 +161,10 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
 {
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
+        // What the member had before the host chose it is the container's to hand over; what the host sets on it
+        // from now until the switch is made stands.
+        if (IAudioEffect* chosen = GetSelection().chosen)
+            RecordOwnSettings(*chosen);
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))
