@@ -14,8 +14,10 @@ namespace
 /// The clock's constant channel is at half scale. Below this its place cannot be read: the output is silence that a
 /// failed fill made up, fades into it, or dips between an engine's grains.
 constexpr float kReadableLevel = 0.4f;
-/// Below this the output is silence, which takes output time and no source time. Audio that plays too low for its
-/// place to be read goes on at the pace all the same: a pitch shift of Monophone dips by several decibels.
+/// Below this the output is silence. Audio that plays too low for its place to be read goes on at the pace: a pitch
+/// shift of Monophone dips by several decibels. So does the time line through a gap of silence that a path plays,
+/// but the place heard may stand still in it where it lay ahead of the time line: Slicing makes up the lead of a
+/// slice in the gap after it. Only the silence made up for a failed fill holds the time line too, as the source waits.
 constexpr float kSilentLevel = 1e-3f;
 constexpr double kClockSeconds = 30; ///< In which the clock's rising channel meets the constant one.
 
@@ -99,6 +101,7 @@ public:
         m_heard.resize(frames);
         m_readable.resize(frames);
         m_sounding.resize(frames);
+        m_holds.resize(frames);
         m_error.assign(frames, kNotRead);
         for (size_t frame = 0; frame < frames; ++frame)
         {
@@ -111,6 +114,9 @@ public:
         for (const TPlayedBlock& block : clock.blocks)
         {
             m_blockStart.push_back(start);
+            // Silence made up for a failed fill is exact, on every channel.
+            for (int64_t frame = start; block.fillsFailed && frame < start + block.frames; ++frame)
+                m_holds[frame] = clock.output[2 * frame] == 0.0f && clock.output[2 * frame + 1] == 0.0f;
             start += block.frames;
         }
         m_blockStart.push_back(start);
@@ -122,10 +128,9 @@ public:
         FollowBlocks();
         TWobble wobble;
         const auto start = static_cast<int64_t>(kWobbleStartSeconds * m_round.rate);
-        for (size_t index = 1; index < m_blockError.size(); ++index)
-            if (m_blockError[index - 1].first >= start)
-                wobble.block =
-                    std::max(wobble.block, std::abs(m_blockError[index].second - m_blockError[index - 1].second));
+        for (const auto& [from, jump] : m_blockJumps)
+            if (from >= start)
+                wobble.block = std::max(wobble.block, std::abs(jump));
 
         const auto window = static_cast<int64_t>(kWindowSeconds * m_round.rate);
         double lowest = std::numeric_limits<double>::max();
@@ -223,11 +228,22 @@ private:
         }
 
         const int64_t from = *m_follow.lastRead;
-        int64_t sounding = 0;
+        int64_t timed = 0; // The frames in which the time line goes on.
+        int64_t gap = 0;   // Those of them that are silence.
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
-            sounding += m_sounding[frame];
+            if (!m_holds[frame])
+            {
+                ++timed;
+                gap += !m_sounding[frame];
+            }
         const double advance = m_heard[lastReadable] - m_heard[from];
-        const auto misfit = [&](double pace) { return std::abs(advance - pace * sounding / rate); };
+        // Within the gap the place heard may have stood still for as long as it had lain ahead of the time line.
+        const auto madeUp = [&](double jump, double pace) {
+            const double standing = pace * static_cast<double>(gap) / rate;
+            const double lead = std::max(0.0, m_error[from] + jump + standing);
+            return jump + std::clamp(-jump, 0.0, std::min(standing, lead));
+        };
+        const auto misfit = [&](double pace) { return std::abs(madeUp(advance - pace * timed / rate, pace)); };
         std::vector<double> paces;
         for (size_t index = first; index <= last; ++index)
             for (const TPathState& state : m_clock.blocks[index].states)
@@ -240,10 +256,11 @@ private:
         if (const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead; laidAhead)
         {
             laidPace = laidAhead->Pace();
-            const double fitted = (advance - pace * sounding / rate) / (laidPace - pace) * rate;
-            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, sounding);
+            const double fitted = (advance - pace * timed / rate) / (laidPace - pace) * rate;
+            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, timed);
         }
-        const double jump = advance - (laidPace * laidFrames + pace * (sounding - laidFrames)) / rate;
+        const double jump = madeUp(advance - (laidPace * laidFrames + pace * (timed - laidFrames)) / rate, pace);
+        m_blockJumps.emplace_back(from, jump);
         if (std::abs(jump) > kLargestJump)
         {
             // The reading before lies in the block before, whose state may wobble on its own: Slicing ends the
@@ -261,11 +278,10 @@ private:
         int64_t counted = 0;
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
         {
-            if (m_sounding[frame])
+            if (!m_holds[frame])
                 m_follow.expected += (counted++ < laidFrames ? laidPace : pace) / rate;
             m_error[frame] = m_readable[frame] ? m_heard[frame] - m_follow.expected : kNotRead;
         }
-        m_blockError.emplace_back(lastReadable, m_error[lastReadable]);
         m_follow.lastRead = lastReadable;
     }
 
@@ -478,10 +494,11 @@ private:
     std::vector<double> m_heard;                    ///< Source seconds.
     std::vector<bool> m_readable;
     std::vector<bool> m_sounding;
+    std::vector<bool> m_holds;   ///< Silence made up for a failed fill, in which the time line waits with the source.
     std::vector<double> m_error; ///< Heard less expected, in seconds; NaN where nothing is read.
     std::vector<int64_t> m_blockStart;
-    /// At the last frame read of each block, but the first of a segment.
-    std::vector<std::pair<int64_t, double>> m_blockError;
+    /// Of each block but the first of a segment, with the last frame read before it.
+    std::vector<std::pair<int64_t, double>> m_blockJumps;
     std::vector<TFinding> m_findings;
     TFollow m_follow;
 };

@@ -15,12 +15,14 @@ constexpr double kStretchSeconds = 2;
 /// The clock's rising channel meets its constant one, at half scale, after this.
 constexpr double kClockSeconds = 30;
 
-/// How the stretch between the switches plays: at the pace of the source throughout.
+/// How the stretch between the switches plays, at the pace of the source unless it holds the place in its dips.
 struct TMiddle
 {
     const char* name;
-    float level;           ///< Of the dips, a third of each 20 ms; 0 for silence.
-    bool sourceMovesInDip; ///< Else the source waits for the dip to end, as after a failed fill.
+    float level;           ///< Of the dips, the last third of each 20 ms; 0 for silence.
+    bool sourceMovesInDip; ///< Else the place heard stands still in the dip.
+    double soundingPace;   ///< Source seconds a second outside the dips.
+    bool fillsFail;        ///< From the stretch on, as when the silence is made up for failed fills.
     double skip;           ///< Seconds skipped at the switch back.
     bool faulty;           ///< Whether the judge is to find something.
 };
@@ -34,23 +36,26 @@ TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TP
         for (int block = 0; block < blocks; ++block)
         {
             played.blocks.push_back({kBlockFrames, 0, {stretch == 1 ? engine : exact}, 0, stretch - 1});
+            played.blocks.back().fillsFailed = middle.fillsFail && stretch >= 1;
             if (stretch == 2 && block == 0)
                 source += middle.skip;
             for (int frame = 0; frame < kBlockFrames; ++frame)
             {
                 const int64_t at = static_cast<int64_t>(played.output.size() / 2);
-                const bool dips = stretch == 1 && at % (kRate / 50) < kRate / 150;
+                const bool dips = stretch == 1 && at % (kRate / 50) >= kRate / 50 - kRate / 150;
                 const float gain = dips ? middle.level / 0.5f : 1.0f;
                 played.output.push_back(0.5f * gain);
                 played.output.push_back(static_cast<float>(0.5 * gain * source / kClockSeconds));
-                source += !dips || middle.sourceMovesInDip ? 1.0 / kRate : 0.0;
+                const double pace = stretch == 1 && !dips ? middle.soundingPace : 1.0;
+                source += !dips || middle.sourceMovesInDip ? pace / kRate : 0.0;
             }
         }
     return played;
 }
 } // namespace
 
-// Audio too low for its place to be read goes on at the pace, where silence takes no source time; a skip is found
+// Audio too low for its place to be read goes on at the pace, and so does the time line through silence: the place
+// heard may stand still in a gap only to make up a lead, or while a failed fill holds up the source. A skip is found
 // either way.
 TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
 {
@@ -62,9 +67,14 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
     TPathState engine;
     engine.algorithm = 4;
     engine.pitch = -7;
-    for (const TMiddle& middle :
-         {TMiddle{"dips of the grains", 0.3f, true, 0, false}, TMiddle{"silence of failed fills", 0, false, 0, false},
-          TMiddle{"dips, and a skip", 0.3f, true, 0.1, true}})
+    for (const TMiddle& middle : {
+             TMiddle{"dips of the grains", 0.3f, true, 1, false, 0, false},
+             TMiddle{"silence of failed fills", 0, false, 1, true, 0, false},
+             TMiddle{"gaps in which the source goes on", 0, true, 1, false, 0, false},
+             TMiddle{"gaps that make up the lead of slices played faster", 0, false, 1.5, false, 0, false},
+             TMiddle{"gaps that hold the place with no lead and no failed fill", 0, false, 1, false, 0, true},
+             TMiddle{"dips, and a skip", 0.3f, true, 1, false, 0.1, true},
+         })
     {
         SCOPED_TRACE(middle.name);
         round.frames = 0;
