@@ -409,12 +409,14 @@ private:
         return states;
     }
 
-    /// The one state of every block from one frame to another, if there is one.
+    /// The one state of every block from one frame to another, if there is one. A block that may still let hear a
+    /// slice of an earlier pitch beside the slices of its own has two: the clock reads the mean of their places.
     std::optional<TPathState> StateOver(int64_t from, int64_t to) const
     {
         const TPlayedBlock& first = m_clock.blocks[BlockAt(from)];
         for (size_t index = BlockAt(from); index <= BlockAt(to - 1); ++index)
-            if (StatesOf(index).size() != 1 || m_clock.blocks[index].states[0] != first.states[0])
+            if (StatesOf(index).size() != 1 || !m_clock.blocks[index].slicedAt.empty() ||
+                m_clock.blocks[index].states[0] != first.states[0])
                 return std::nullopt;
         return first.states[0];
     }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -129,5 +130,51 @@ TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
         for (const TFinding& finding : findings)
             texts += finding.text + "\n";
         EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+    }
+}
+
+// After a change of Slicing's pitch a slice of the old pitch plays on beside the new ones, and the clock reads the mean
+// of the two places. That mean is no place of the new pitch's own: the drift is judged from where its slices play
+// alone, and is still found there.
+TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
+{
+    constexpr double kOldLag = 0.15; ///< Where the old pitch's slices play, behind the new pitch's.
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState old;
+    old.algorithm = 2;
+    old.pitch = -7;
+    TPathState shifted = old;
+    shifted.pitch = 5;
+    for (const double drift : {0.0, 0.1})
+    {
+        SCOPED_TRACE(testing::Message() << "drift " << drift);
+        TPlayedRound played;
+        const int blocks = 3 * kRate / kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const double seconds = static_cast<double>(block) * kBlockFrames / kRate;
+            // The pitch changes at 1 s, and the old slice fades out over the second after; the host acts on at 1.6 s,
+            // during the overlap, and at 2.3 s, after it.
+            TPlayedBlock playedBlock{kBlockFrames, 0, {seconds < 1 ? old : shifted}, 0, seconds < 1 ? -1 : 0};
+            if (seconds >= 1.6)
+                playedBlock.act = seconds < 2.3 ? 1 : 2;
+            if (seconds >= 1 && seconds < 2)
+                playedBlock.slicedAt = {old};
+            played.blocks.push_back(playedBlock);
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const double at = static_cast<double>(played.output.size() / 2) / kRate;
+                const double oldShare = std::clamp(2 - at, 0.0, 1.0);
+                const double lag = kOldLag * oldShare - (at > 2.5 ? drift * (at - 2.5) / 0.5 : 0.0);
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * (at - lag) / kClockSeconds));
+            }
+        }
+        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), drift > 0) << texts;
     }
 }
