@@ -206,37 +206,30 @@ private:
         double expected = 0;
     };
 
-    /// Follows the place from its last reading to the last frame that can be read in the blocks from `first` to
-    /// `last`, at one pace or, after a change of pace, at the old one and then at the new one.
-    void FollowSpan(size_t first, size_t last)
+    /// How the place moved from one reading to another: at which paces, and by how much beyond them.
+    struct TFit
+    {
+        double pace;
+        double laidPace;
+        int64_t laidFrames;
+        double jump;
+        bool holdsWait; ///< The silence after a failed fill held the source.
+    };
+
+    /// The fit of the blocks from `first` to `last`, from the reading at `from` to the one at `to`, with the silence
+    /// after a failed fill taken as holding the source or as a gap in which the time line goes on.
+    TFit Fit(size_t first, size_t last, int64_t from, int64_t to, bool holdsWait) const
     {
         const double rate = m_round.rate;
-        const int64_t start = m_blockStart[first];
-        const int64_t end = m_blockStart[last + 1];
-        int64_t lastReadable = end - 1;
-        while (lastReadable >= start && !m_readable[lastReadable])
-            --lastReadable;
-        if (lastReadable < start)
-            return;
-
-        if (!m_follow.lastRead)
-        {
-            m_follow.lastRead = lastReadable;
-            m_follow.expected = m_heard[lastReadable];
-            m_error[lastReadable] = 0;
-            return;
-        }
-
-        const int64_t from = *m_follow.lastRead;
         int64_t timed = 0; // The frames in which the time line goes on.
         int64_t gap = 0;   // Those of them that are silence.
-        for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
-            if (!m_holds[frame])
+        for (int64_t frame = from + 1; frame <= to; ++frame)
+            if (!holdsWait || !m_holds[frame])
             {
                 ++timed;
                 gap += !m_sounding[frame];
             }
-        const double advance = m_heard[lastReadable] - m_heard[from];
+        const double advance = m_heard[to] - m_heard[from];
         // Within the gap the place heard may have stood still for as long as it had lain ahead of the time line.
         const auto madeUp = [&](double jump, double pace) {
             const double standing = pace * static_cast<double>(gap) / rate;
@@ -260,6 +253,40 @@ private:
             laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, timed);
         }
         const double jump = madeUp(advance - (laidPace * laidFrames + pace * (timed - laidFrames)) / rate, pace);
+        return {pace, laidPace, laidFrames, jump, holdsWait};
+    }
+
+    /// Follows the place from its last reading to the last frame that can be read in the blocks from `first` to
+    /// `last`, at one pace or, after a change of pace, at the old one and then at the new one.
+    void FollowSpan(size_t first, size_t last)
+    {
+        const double rate = m_round.rate;
+        const int64_t start = m_blockStart[first];
+        const int64_t end = m_blockStart[last + 1];
+        int64_t lastReadable = end - 1;
+        while (lastReadable >= start && !m_readable[lastReadable])
+            --lastReadable;
+        if (lastReadable < start)
+            return;
+
+        if (!m_follow.lastRead)
+        {
+            m_follow.lastRead = lastReadable;
+            m_follow.expected = m_heard[lastReadable];
+            m_error[lastReadable] = 0;
+            return;
+        }
+
+        const int64_t from = *m_follow.lastRead;
+        // Exact silence after a failed fill may be the silence made up for it, in which the source waits, or a gap
+        // that the path plays, as Slicing does, whether or not the failed fill made up anything: what is heard after
+        // it tells them apart.
+        TFit fit = Fit(first, last, from, lastReadable, true);
+        if (std::find(m_holds.begin() + from + 1, m_holds.begin() + lastReadable + 1, true) !=
+            m_holds.begin() + lastReadable + 1)
+            if (const TFit gap = Fit(first, last, from, lastReadable, false); std::abs(gap.jump) < std::abs(fit.jump))
+                fit = gap;
+        const auto [pace, laidPace, laidFrames, jump, holdsWait] = fit;
         m_blockJumps.emplace_back(from, jump);
         if (std::abs(jump) > kLargestJump)
         {
@@ -278,7 +305,7 @@ private:
         int64_t counted = 0;
         for (int64_t frame = from + 1; frame <= lastReadable; ++frame)
         {
-            if (!m_holds[frame])
+            if (!holdsWait || !m_holds[frame])
                 m_follow.expected += (counted++ < laidFrames ? laidPace : pace) / rate;
             m_error[frame] = m_readable[frame] ? m_heard[frame] - m_follow.expected : kNotRead;
         }

@@ -73,6 +73,9 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
              TMiddle{"silence of failed fills", 0, false, 1, true, 0, false},
              TMiddle{"gaps in which the source goes on", 0, true, 1, false, 0, false},
              TMiddle{"gaps that make up the lead of slices played faster", 0, false, 1.5, false, 0, false},
+             TMiddle{"the same gaps after a failed fill", 0, false, 1.5, true, 0, false},
+             TMiddle{"the same gaps after a failed fill, and a skip", 0, false, 1.5, true, 0.1, true},
+             TMiddle{"silence of failed fills, and a skip", 0, false, 1, true, 0.1, true},
              TMiddle{"gaps that hold the place with no lead and no failed fill", 0, false, 1, false, 0, true},
              TMiddle{"dips, and a skip", 0.3f, true, 1, false, 0.1, true},
          })
