@@ -331,3 +331,53 @@ TEST_F(HandBack, APitchChangeKeepsThePlaceHeard)
             }
         }
 }
+
+// Grains are laid some way ahead of what is heard, at the tempo of their block. After a change of tempo those laid
+// before it still play at the old one, so that the frame heard lies where they put it until they are used up; a way
+// that takes over in that time must go on from there, not from where the new tempo would have put it.
+TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheFrameHeard)
+{
+    struct TTempoChange
+    {
+        int algorithm;
+        float from;
+        float to;
+        double tolerated; ///< Milliseconds: Standard's splices and the vocoder's frames spread about the time line.
+    };
+    const TTempoChange changes[] = {{AlgorithmId::Standard, 1.25f, 0.8f, 25},
+                                    {AlgorithmId::Stretching, 1.25f, 0.8f, 25},
+                                    {AlgorithmId::Stretching, 0.8f, 1.6f, 25},
+                                    {AlgorithmId::Monophone, 1.25f, 0.8f, 10},
+                                    {AlgorithmId::Monophone, 2, 0.5f, 10}};
+    constexpr int kFrames = 512;
+    constexpr int64_t kChange = 2 * kRate / kFrames * kFrames;
+    for (const auto& [algorithm, from, to, tolerated] : changes)
+        for (const double after : {0.012, 0.035, 0.07})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to
+                                            << ", multi-sync " << after << " s after");
+            TStretch stretch = WithAlgorithm(algorithm);
+            stretch.tempo = from;
+            const host::CTimeChain chain = MakeChain(stretch);
+            host::CSource source = ClockSource();
+            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+            std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+            TStereo output;
+            int64_t move = 0;
+            for (int64_t played = 0; played < 3 * kRate; played += kFrames)
+            {
+                if (played == kChange)
+                    chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
+                if (move == 0 && played >= kChange + after * kRate)
+                {
+                    chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
+                    move = played;
+                }
+                playback.Calculate(block);
+                AppendBlock(output, block, stretch.layout);
+            }
+            const std::optional<double> jump = JumpAt(output, move, kMultiSync.awayPace);
+            ASSERT_TRUE(jump);
+            EXPECT_NEAR(*jump, 0, tolerated) << "milliseconds";
+        }
+}

@@ -66,7 +66,7 @@ public:
         m_block.end = m_block.start + FrameCount(samples);
         m_mode.LayGrains(m_block);
         m_grains.MixGrains(samples);
-        m_grains.Input().AdvancePlayPosition(std::llround(m_mode.SourceAtEnd(m_block)));
+        m_grains.Input().AdvancePlayPosition(std::llround(m_mode.LaidSourceAtEnd(m_block)));
     }
 
 private:

@@ -27,8 +27,11 @@ public:
     /// Adds every grain that starts before the block's end.
     virtual void LayGrains(const TGrainBlock& block) = 0;
 
-    /// The source frame that the end of the block just laid stands for.
+    /// The source frame that the end of the block just laid stands for, with all that was laid ahead taken back at the
+    /// block's ratio: where it would lie had it been laid at that ratio.
     virtual double SourceAtEnd(const TGrainBlock& block) const = 0;
+    /// The same at the ratios that the grains were laid with, which is where play stands after a change of ratio.
+    virtual double LaidSourceAtEnd(const TGrainBlock& block) const { return SourceAtEnd(block); }
 
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.

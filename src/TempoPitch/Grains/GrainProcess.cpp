@@ -15,7 +15,8 @@ constexpr int kShortestBridge = 4;
 } // namespace
 
 CGrainProcess::CGrainProcess(CGrainProcessor& grains, int64_t start, bool segmented)
-    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(start)), m_readPos(start)
+    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(start)), m_readPos(start),
+      m_laid({0, m_srcPos})
 {
 }
 
@@ -36,8 +37,18 @@ double CGrainProcess::SourceAtEnd(const TGrainBlock& block) const
     return m_srcPos - static_cast<double>(m_outPos - block.end) / block.ratio;
 }
 
+double CGrainProcess::LaidSourceAtEnd(const TGrainBlock& block) const
+{
+    const double ratio = m_laidRatio > 0 ? m_laidRatio : block.ratio;
+    return m_laid.SourceAt(static_cast<double>(block.end), {static_cast<double>(m_outPos), m_srcPos}, ratio);
+}
+
 void CGrainProcess::Advance(int64_t frames, double ratio)
 {
+    m_laid.Played(static_cast<double>(m_grains.Position()));
+    if (ratio != m_laidRatio && m_laidRatio > 0)
+        m_laid.Bend({static_cast<double>(m_outPos), m_srcPos});
+    m_laidRatio = ratio;
     m_outPos += frames;
     m_srcPos += static_cast<double>(frames) / ratio;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempoPitch/Grains/GrainMode.h"
+#include "TempoPitch/Grains/LaidTimeLine.h"
 
 /// Stretches the source segment by segment. A segment starts with its beat, unchanged and at its exact stretched time,
 /// and its last piece runs straight into the next beat; what lies between is the subclass's. Without segmenting there
@@ -10,6 +11,7 @@ class CGrainProcess : public IGrainMode
 public:
     void LayGrains(const TGrainBlock& block) final;
     double SourceAtEnd(const TGrainBlock& block) const final;
+    double LaidSourceAtEnd(const TGrainBlock& block) const final;
 
 protected:
     CGrainProcess(CGrainProcessor& grains, int64_t start, bool segmented);
@@ -46,4 +48,6 @@ private:
     void ComputeFinalGrain(const TGrainBlock& block, const TRest& rest);
 
     bool m_closing = false;
+    CLaidTimeLine m_laid;
+    double m_laidRatio = 0; ///< Of the last advance; 0 before the first.
 };

@@ -31,7 +31,8 @@ float ChordGain(int notes)
 // The detector starts one of its blocks early, so that the first frames already lie between settled marks.
 CMonophone::CMonophone(CGrainProcessor& grains, int64_t start, const TEnginePlan& plan)
     : m_input(grains.Input()), m_maker(grains), m_sizes(CPitchEngine::SizesFor(plan.sampleRate, 0)),
-      m_analysisStart(start - m_sizes.block), m_analysedEnd(m_analysisStart), m_srcAnchor(static_cast<double>(start))
+      m_analysisStart(start - m_sizes.block), m_analysedEnd(m_analysisStart), m_srcAnchor(static_cast<double>(start)),
+      m_laid({0, m_srcAnchor})
 {
     if (!SetUpAnalysis(m_analysis, {.sampleRate = plan.sampleRate, .version = plan.detectorVersion}))
         throw std::bad_alloc();
@@ -42,6 +43,10 @@ void CMonophone::LayGrains(const TGrainBlock& block)
     AnalyseInput();
     if (block.start == 0)
         AlignWithFirstMark(block.ratio);
+    m_laid.Played(static_cast<double>(block.start));
+    if (block.ratio != m_anchorRatio && m_anchorRatio > 0)
+        m_laid.Bend({m_outAnchor, m_srcAnchor});
+    m_anchorRatio = block.ratio;
 
     const int notes =
         block.settings.automated ? 1 + block.settings.harmonizer.voices : ChordNoteCount(kSingleNoteChord);
@@ -60,6 +65,12 @@ void CMonophone::LayGrains(const TGrainBlock& block)
 double CMonophone::SourceAtEnd(const TGrainBlock& block) const
 {
     return SourceAt(static_cast<double>(block.end), block.ratio);
+}
+
+double CMonophone::LaidSourceAtEnd(const TGrainBlock& block) const
+{
+    const double ratio = m_anchorRatio > 0 ? m_anchorRatio : block.ratio;
+    return m_laid.SourceAt(static_cast<double>(block.end), {m_outAnchor, m_srcAnchor}, ratio);
 }
 
 /// The last mark before the start goes exactly to its stretched time; neutral settings then return the input.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TempoPitch/Grains/ChordNote.h"
+#include "TempoPitch/Grains/LaidTimeLine.h"
 #include "TempoPitch/Grains/MarkGrain.h"
 #include "TempoPitch/Pitch/AnalysisBlock.h"
 
@@ -15,6 +16,7 @@ public:
 
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock& block) const override;
+    double LaidSourceAtEnd(const TGrainBlock& block) const override;
 
 private:
     struct TVoice
@@ -49,4 +51,6 @@ private:
     /// One point of the stretched time line: as far as grains have been laid, so that a new tempo starts from there.
     double m_outAnchor = 0;
     double m_srcAnchor;
+    double m_anchorRatio = 0; ///< That the grains up to the anchor were laid with; 0 before the first.
+    CLaidTimeLine m_laid;     ///< Up to the anchor's predecessors, where the ratio changed.
 };
