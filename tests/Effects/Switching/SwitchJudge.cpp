@@ -236,24 +236,26 @@ private:
             const double lead = std::max(0.0, m_error[from] + jump + standing);
             return jump + std::clamp(-jump, 0.0, std::min(standing, lead));
         };
-        const auto misfit = [&](double pace) { return std::abs(madeUp(advance - pace * timed / rate, pace)); };
-        std::vector<double> paces;
+        // The frames that the grains laid before the change still play, at their pace, and then those of the pace
+        // after it: of the paces that the blocks may play at, the one that follows what is heard best.
+        const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead;
+        const auto fitAt = [&](double pace) {
+            int64_t laidFrames = 0;
+            const double laidPace = laidAhead ? laidAhead->Pace() : pace;
+            if (laidAhead)
+            {
+                const double fitted = (advance - pace * timed / rate) / (laidPace - pace) * rate;
+                laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, timed);
+            }
+            const double jump = madeUp(advance - (laidPace * laidFrames + pace * (timed - laidFrames)) / rate, pace);
+            return TFit{pace, laidPace, laidFrames, jump, holdsWait};
+        };
+        std::optional<TFit> best;
         for (size_t index = first; index <= last; ++index)
             for (const TPathState& state : m_clock.blocks[index].states)
-                paces.push_back(state.Pace());
-        const double pace = *std::ranges::min_element(paces, {}, misfit);
-
-        // The frames that the grains laid before the change still play, at their pace.
-        int64_t laidFrames = 0;
-        double laidPace = pace;
-        if (const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead; laidAhead)
-        {
-            laidPace = laidAhead->Pace();
-            const double fitted = (advance - pace * timed / rate) / (laidPace - pace) * rate;
-            laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, timed);
-        }
-        const double jump = madeUp(advance - (laidPace * laidFrames + pace * (timed - laidFrames)) / rate, pace);
-        return {pace, laidPace, laidFrames, jump, holdsWait};
+                if (const TFit fit = fitAt(state.Pace()); !best || std::abs(fit.jump) < std::abs(best->jump))
+                    best = fit;
+        return *best;
     }
 
     /// Follows the place from its last reading to the last frame that can be read in the blocks from `first` to

@@ -181,3 +181,60 @@ TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
         EXPECT_EQ(!findings.empty(), drift > 0) << texts;
     }
 }
+
+// After a change of pace from the window thread, the engine plays out the grains that it had laid at the old pace, and
+// a bypass keeps the engine going, so it does the same. The judge follows the old pace and then the new one over the
+// span that may hear the grains, whichever pace the block of the change itself took, and still finds a skip in it that
+// the grains cannot explain.
+TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
+{
+    constexpr double kChangeSeconds = 1;
+    constexpr double kLaidAheadSeconds = 0.3; ///< The span in which the grains laid before the change may play.
+    constexpr double kOldPaceSeconds = 0.2;   ///< How long they play.
+    constexpr double kSkipSeconds = 0.25;     ///< After the change.
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState fast;
+    fast.tempo = 2;
+    TPathState slow = fast;
+    slow.tempo = 0.5f;
+    TPathState bypassed = fast;
+    bypassed.bypassed = true;
+    for (const TPathState& after : {slow, bypassed})
+        for (const double skip : {0.0, 0.3})
+        {
+            SCOPED_TRACE(testing::Message() << after << ", skip " << skip);
+            TPlayedRound played;
+            double source = 0;
+            const int blocks = 3 * kRate / kBlockFrames;
+            for (int block = 0; block < blocks; ++block)
+            {
+                const double seconds = static_cast<double>(block) * kBlockFrames / kRate;
+                const double end = static_cast<double>(block + 1) * kBlockFrames / kRate;
+                const bool changes = seconds <= kChangeSeconds && kChangeSeconds < end;
+                TPlayedBlock playedBlock{kBlockFrames, 0, {seconds < kChangeSeconds ? fast : after}, 0, -1};
+                if (end > kChangeSeconds)
+                    playedBlock.act = 0;
+                if (changes)
+                    playedBlock.states = {fast, after};
+                if (end > kChangeSeconds && seconds < kChangeSeconds + kLaidAheadSeconds)
+                    playedBlock.laidAhead = fast;
+                played.blocks.push_back(playedBlock);
+                if (seconds <= kChangeSeconds + kSkipSeconds && kChangeSeconds + kSkipSeconds < end)
+                    source += skip;
+                for (int frame = 0; frame < kBlockFrames; ++frame)
+                {
+                    const double at = static_cast<double>(played.output.size() / 2) / kRate;
+                    played.output.push_back(0.5f);
+                    played.output.push_back(static_cast<float>(0.5 * source / kClockSeconds));
+                    source += (at < kChangeSeconds + kOldPaceSeconds ? fast : after).Pace() / kRate;
+                }
+            }
+            const std::vector<TFinding> findings =
+                JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
+            std::string texts;
+            for (const TFinding& finding : findings)
+                texts += finding.text + "\n";
+            EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+        }
+}

@@ -162,7 +162,10 @@ private:
         const TPathState before = m_state;
         TPathState after = m_state;
         Apply(act, after, m_host);
-        if (before.UsesEngine() && after.UsesEngine() && before.Pace() != after.Pace())
+        // A member bypassed while its engine plays keeps the engine going at the pace of its input, to keep its delay:
+        // the bypass does not leave the engine, and the grains laid at the old pace play out as at any change of pace.
+        const bool bypassesEngine = act.act == Act::Bypass && before.UsesEngine() && after.bypassed;
+        if (before.UsesEngine() && (after.UsesEngine() || bypassesEngine) && before.Pace() != after.Pace())
         {
             m_laidAhead = before;
             m_laidAheadUntil = m_outputFrames + static_cast<int64_t>(kLaidAheadSeconds * m_round.rate);
