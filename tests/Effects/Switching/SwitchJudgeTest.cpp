@@ -26,7 +26,13 @@ struct TMiddle
     bool fillsFail;        ///< From the stretch on, as when the silence is made up for failed fills.
     double skip;           ///< Seconds skipped at the switch back.
     bool faulty;           ///< Whether the judge is to find something.
+    /// The dips are three slices at once around the place, as Slicing overlaps them at a high tempo, added up and
+    /// clipped at full scale in 16-bit output.
+    bool clipsThreeSlices = false;
 };
+
+constexpr double kSliceSpacing = 0.45; ///< Source seconds between the three slices that overlap.
+constexpr float kShortFullScale = 32767.0f / 32768.0f;
 
 TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TPathState& engine)
 {
@@ -45,8 +51,20 @@ TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TP
                 const int64_t at = static_cast<int64_t>(played.output.size() / 2);
                 const bool dips = stretch == 1 && at % (kRate / 50) >= kRate / 50 - kRate / 150;
                 const float gain = dips ? middle.level / 0.5f : 1.0f;
-                played.output.push_back(0.5f * gain);
-                played.output.push_back(static_cast<float>(0.5 * gain * source / kClockSeconds));
+                if (dips && middle.clipsThreeSlices)
+                {
+                    // Their mean is the place; the sum of the rising channels stays below full scale.
+                    double sum = 0;
+                    for (const double offset : {-kSliceSpacing, 0.0, kSliceSpacing})
+                        sum += source + offset;
+                    played.output.push_back(std::min(3 * 0.5f, kShortFullScale));
+                    played.output.push_back(static_cast<float>(0.5 * sum / kClockSeconds));
+                }
+                else
+                {
+                    played.output.push_back(0.5f * gain);
+                    played.output.push_back(static_cast<float>(0.5 * gain * source / kClockSeconds));
+                }
                 const double pace = stretch == 1 && !dips ? middle.soundingPace : 1.0;
                 source += !dips || middle.sourceMovesInDip ? pace / kRate : 0.0;
             }
@@ -56,8 +74,8 @@ TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TP
 } // namespace
 
 // Audio too low for its place to be read goes on at the pace, and so does the time line through silence: the place
-// heard may stand still in a gap only to make up a lead, or while a failed fill holds up the source. A skip is found
-// either way.
+// heard may stand still in a gap only to make up a lead, or while a failed fill holds up the source. So does 16-bit
+// audio clipped at full scale, where the clock reads no place. A skip is found either way.
 TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
 {
     TSwitchRound round;
@@ -78,10 +96,13 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
              TMiddle{"silence of failed fills, and a skip", 0, false, 1, true, 0.1, true},
              TMiddle{"gaps that hold the place with no lead and no failed fill", 0, false, 1, false, 0, true},
              TMiddle{"dips, and a skip", 0.3f, true, 1, false, 0.1, true},
+             TMiddle{"three slices clipped", 0, true, 1, false, 0, false, true},
+             TMiddle{"three slices clipped, and a skip", 0, true, 1, false, 0.1, true, true},
          })
     {
         SCOPED_TRACE(middle.name);
         round.frames = 0;
+        round.floats = !middle.clipsThreeSlices;
         const TPlayedRound played = PlayMadeUp(middle, exact, engine);
         const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
         std::string texts;
