@@ -255,6 +255,9 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStart()
         OwnSettingsSlot(*member).member = nullptr;
         RecordOwnSettings(*member);
     }
+    const TSelection selection = GetSelection();
+    if (IsOn(selection.chosen) && !IsOn(selection.other))
+        m_selectionInForce = static_cast<int>(selection.resamples);
     SyncSubEffects();
     return AE_OK;
 }
@@ -443,12 +446,15 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const auto [chosen, other, resamples] = GetSelection();
     const THostChanges changed = chosen ? ChangedByHost(*chosen) : THostChanges();
     const bool hostSwitchedOffShown = chosen && HostSwitchedOffShown(*chosen);
-    // Without hidden flags, only the switches tell which member is in force; with them, the flags do, and the chosen
-    // member may be off by the user's switch. A notice that repeats the selection finds them as it says; the other
-    // member's factor and switches are stale then, and would silence the chosen one or undo its tempo. The
-    // specialists follow the tempo-pitch member all the same.
+    // Without hidden flags, the switches tell which member is in force, unless the host switched that one off too:
+    // then the last switch made does. With hidden flags, the flags tell, and the chosen member may be off by the
+    // user's switch. A notice that repeats the selection finds them as it says; the other member's factor and switches
+    // are stale then, and would silence the chosen one or undo its tempo. The specialists follow the tempo-pitch
+    // member all the same.
     const bool shownAlone = chosen && !IsHidden(*chosen) && (!other || IsHidden(*other));
-    if (!IsOn(other) && (g_hidesInactive.IsNo() ? IsOn(chosen) : g_hidesInactive.IsYes() && shownAlone))
+    const bool chosenInForce = IsOn(chosen) || m_selectionInForce == static_cast<int>(resamples);
+    m_selectionInForce = static_cast<int>(resamples);
+    if (!IsOn(other) && (g_hidesInactive.IsNo() ? chosenInForce : g_hidesInactive.IsYes() && shownAlone))
     {
         SyncSubEffects();
         return;

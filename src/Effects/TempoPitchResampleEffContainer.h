@@ -103,6 +103,8 @@ private:
     std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
     std::atomic<bool> m_fadesFromInput = false; ///< The next block fades in from the input that comes.
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
+    /// The selection that the last switch made: 1 for the resample member, 0 for the other, -1 before any.
+    std::atomic<int> m_selectionInForce = -1;
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
     /// What the container itself last set on a member: its count of switch calls then, its bypass and its tempo.

@@ -214,6 +214,63 @@ TEST_F(Container, ChoosingWhatIsChosenKeepsTheMemberThatTheHostShows)
         EXPECT_EQ(play(algorithm, true), play(algorithm, false)) << algorithm;
 }
 
+// The member in force that the host switched off is still the one in force while the other is off as well: a
+// selection that comes back to it before the next block, or a repeated one, leaves it its own tempo, not the stale
+// factor of the other, which would have it pass its input through once it is on again.
+TEST_F(Container, ChoosingWhatIsChosenKeepsTheTempoOfTheMemberThatTheHostSwitchedOff)
+{
+    enum class Repeat
+    {
+        Command,
+        RoundTrip,
+    };
+    struct TCase
+    {
+        bool hidesInactive;
+        Repeat repeat;
+    };
+    for (const auto [hidesInactive, repeat] : {TCase{false, Repeat::Command}, TCase{false, Repeat::RoundTrip},
+                                               TCase{true, Repeat::Command}, TCase{true, Repeat::RoundTrip}})
+    {
+        if (hidesInactive)
+            standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+        else
+            standIn.flags.erase(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+        CTempFolder caseFolder;
+        host::CModule module(caseFolder.CopyBuilt("TempoPitch.dll", "TempoPitch.dll"));
+        const auto play = [&](const char* algorithm, bool repeats) {
+            const host::CTimeChain time(module, standIn, host::FindAlgorithm(algorithm));
+            time.Set(ParameterId::Tempo, 0.5f);
+            if (hidesInactive)
+                time.Container().Command(3, nullptr);
+            IAudioEffect& container = time.Container();
+            const float selection = static_cast<float>(container.GetParameterValueByID(ParameterId::EffectSelection));
+            host::CSource tone{{StereoTones(440, 440, 2.0)}};
+            host::CPlayback playback(time.Chain(), tone);
+            playback.Render(4096);
+            time.Active().SetEnabled(false);
+            playback.Render(4096);
+            if (repeats && repeat == Repeat::Command)
+            {
+                EXPECT_EQ(container.Command(1, nullptr), AE_OK);
+            }
+            if (repeats && repeat == Repeat::RoundTrip)
+            {
+                container.SetParameterValueByID(ParameterId::EffectSelection, 1 - selection, true);
+                container.SetParameterValueByID(ParameterId::EffectSelection, selection, true);
+            }
+            playback.Render(4096);
+            time.Active().SetEnabled(true);
+            EXPECT_EQ(time.Active().GetParameterValueByID(ParameterId::Tempo), 0.5) << algorithm;
+            return playback.Render(8192).samples;
+        };
+
+        for (const char* algorithm : {"standard", "resample"})
+            EXPECT_EQ(play(algorithm, true), play(algorithm, false))
+                << algorithm << ", hides " << hidesInactive << ", repeat " << static_cast<int>(repeat);
+    }
+}
+
 TEST_F(Container, ARepeatedSelectionStillBringsTheSpecialistsInStep)
 {
     InstallSiblings();
