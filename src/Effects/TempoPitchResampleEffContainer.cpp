@@ -65,12 +65,22 @@ bool IsHidden(IAudioEffect& effect)
     return effect.TestEffectFlags(EffectFlag::Hidden);
 }
 
+/// The member as one of the module's time effects; null for any other effect.
+CTimeEffect* TimeEffectOf(IAudioEffect* member)
+{
+    return dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+}
+
 /// How often the member was switched on or off; 0 for one that does not count it.
 uint32_t EnableCallsOf(IAudioEffect& member)
 {
-    const auto* effect = dynamic_cast<const CTimeEffect*>(CAudioEffect::From(&member));
+    const CTimeEffect* effect = TimeEffectOf(&member);
     return effect ? effect->EnableCalls() : 0;
 }
+
+/// A switch that the container makes by itself takes only the switch for its own, and leaves the host's bypass and
+/// tempo standing.
+constexpr THostChanges kRecordsSwitchOnly = {.switched = false, .bypassed = true, .tempo = true};
 
 bool IsOn(IAudioEffect* effect)
 {
@@ -217,16 +227,15 @@ int CTempoPitchResampleEffContainer::ValidateSubEffects(bool repair)
     const auto shouldBeOn = [this, chosen] {
         return chosen && !chosen->IsEnabled() && chosen->IsActive() && !HostSwitchedOffShown(*chosen);
     };
-    constexpr THostChanges kSwitchOnly = {.switched = false, .bypassed = true, .tempo = true};
     if (repair && IsOn(other))
     {
         other->SetEnabled(false);
-        RecordOwnSettings(*other, kSwitchOnly);
+        RecordOwnSettings(*other, kRecordsSwitchOnly);
     }
     if (repair && shouldBeOn())
     {
         chosen->SetEnabled(true);
-        RecordOwnSettings(*chosen, kSwitchOnly);
+        RecordOwnSettings(*chosen, kRecordsSwitchOnly);
     }
     return IsOn(other) || shouldBeOn() ? AE_ERR_SELECTION_CONFLICT : AE_OK;
 }
@@ -266,7 +275,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
     m_fade.Stop();
     m_fadesFromInput = false;
-    TakeLeftTail(/*forget*/ true);
+    ForgetLeftTails();
     g_rendering.Forget();
     g_rendersWithResynthesis.Forget();
     return AE_OK;
@@ -280,7 +289,7 @@ int CTempoPitchResampleEffContainer::DoLocalPlayStop()
         return AE_OK;
     m_fade.Stop();
     m_fadesFromInput = false;
-    TakeLeftTail(/*forget*/ true);
+    ForgetLeftTails();
     return AE_OK;
 }
 
@@ -292,7 +301,7 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     const bool woken = WakeMemberLeftNeutral();
     const bool fadesFromInput = m_fadesFromInput.exchange(false);
     // The member that left last was heard last, whatever was switched after it before this block.
-    if (const std::optional<TEngineTail> left = TakeLeftTail())
+    if (const std::optional<TEngineTail> left = TakeLeftTail(FirstMember()))
         m_fade.Start(*left);
     else if (fadesFromInput || woken)
         FadeFromInput();
@@ -352,14 +361,14 @@ bool CTempoPitchResampleEffContainer::WakeMemberLeftNeutral()
     if (!MemberLeftNeutralHasWork() || !m_leftNeutral.compare_exchange_strong(member, nullptr))
         return false;
     member->SetEnabled(true);
-    RecordOwnSettings(*member, {.switched = false, .bypassed = true, .tempo = true});
+    RecordOwnSettings(*member, kRecordsSwitchOnly);
     return true;
 }
 
 bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
 {
     return m_members.FindIf([](IAudioEffect* member) {
-        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+        auto* effect = TimeEffectOf(member);
         return effect && !effect->IsEnabled() && effect->HoldsInputAhead();
     });
 }
@@ -572,7 +581,7 @@ int CTempoPitchResampleEffContainer::UpdateHiddenFlags()
 // for the chain's output to fade from: a fade of its own that is under way is part of that.
 std::optional<TEngineTail> CTempoPitchResampleEffContainer::Leave(IAudioEffect* member)
 {
-    auto* leaving = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+    auto* leaving = TimeEffectOf(member);
     CAudioEffect* first = FirstMember();
     std::optional<TEngineTail> tail = leaving && first ? leaving->LeaveChain(*first) : std::nullopt;
     if (tail)
@@ -591,7 +600,7 @@ bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)
 // fade in from that.
 bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
 {
-    auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+    auto* effect = TimeEffectOf(member);
     return effect && effect->IsEnabled() && !effect->HasState(StateFlag::LocalStartDone) &&
            effect->PassesDryOnRestart();
 }
@@ -605,13 +614,12 @@ void CTempoPitchResampleEffContainer::FadeFromInput()
 }
 
 // What a member that left between blocks would have played next, which it could not work out then.
-std::optional<TEngineTail> CTempoPitchResampleEffContainer::TakeLeftTail(bool forget)
+std::optional<TEngineTail> CTempoPitchResampleEffContainer::TakeLeftTail(CAudioEffect* first)
 {
-    CAudioEffect* first = forget ? nullptr : FirstMember();
     std::optional<TEngineTail> tail;
     for (IAudioEffect* member : m_members.Walk())
     {
-        auto* effect = dynamic_cast<CTimeEffect*>(CAudioEffect::From(member));
+        auto* effect = TimeEffectOf(member);
         if (std::optional<TEngineTail> left = effect ? effect->TakeLeftTail(first) : std::nullopt)
             tail = left;
     }

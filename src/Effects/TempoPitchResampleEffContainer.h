@@ -94,7 +94,10 @@ private:
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
     void FadeFromInput();
-    std::optional<TEngineTail> TakeLeftTail(bool forget = false);
+    /// What a member that left between blocks would have played next, worked out from `first`'s input; with `first`
+    /// null, forgotten.
+    std::optional<TEngineTail> TakeLeftTail(CAudioEffect* first);
+    void ForgetLeftTails() { TakeLeftTail(nullptr); }
     void GatherInput(CAudioEffect& formerFirst, CAudioEffect& first);
     IAudioEffect* ChooseSpecialist(const TMembers& members);
     void ReportFallback(IAudioEffect* tempoPitch, IAudioEffect* specialist);
