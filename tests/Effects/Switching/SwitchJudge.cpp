@@ -19,10 +19,6 @@ constexpr float kReadableLevel = 0.4f;
 /// but the place heard may stand still in it where it lay ahead of the time line: Slicing makes up the lead of a
 /// slice in the gap after it. Only the silence made up for a failed fill holds the time line too, as the source waits.
 constexpr float kSilentLevel = 1e-3f;
-constexpr double kClockSeconds = 30; ///< In which the clock's rising channel meets the constant one.
-/// The largest 16-bit sample. Slices that overlap add up: three at once take the clock's constant channel beyond full
-/// scale, and 16-bit output clips it there, so that the ratio of the two channels reads no place.
-constexpr float kShortFullScale = 32767.0f / 32768.0f;
 
 constexpr double kLargestJump = 0.05;
 constexpr double kLargestDrift = 0.01;
@@ -109,11 +105,14 @@ public:
         for (size_t frame = 0; frame < frames; ++frame)
         {
             const float constant = clock.output[2 * frame];
-            const bool clipped = !round.floats && (constant >= kShortFullScale ||
-                                                   std::abs(clock.output[2 * frame + 1]) >= kShortFullScale);
+            // Slices that overlap add up: three at once take the constant channel beyond full scale, and 16-bit
+            // output clips it there, so that the ratio of the two channels reads no place.
+            const bool clipped = !round.floats && (constant >= kSwitchShortFullScale ||
+                                                   std::abs(clock.output[2 * frame + 1]) >= kSwitchShortFullScale);
             m_readable[frame] = std::isfinite(constant) && constant >= kReadableLevel && !clipped;
             m_sounding[frame] = std::isfinite(constant) && std::abs(constant) >= kSilentLevel;
-            m_heard[frame] = m_readable[frame] ? kClockSeconds * clock.output[2 * frame + 1] / constant : kNotRead;
+            m_heard[frame] =
+                m_readable[frame] ? kSwitchClockSeconds * clock.output[2 * frame + 1] / constant : kNotRead;
         }
         int64_t start = 0;
         for (const TPlayedBlock& block : clock.blocks)

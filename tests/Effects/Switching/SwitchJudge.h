@@ -15,6 +15,10 @@ struct TFinding
 
 /// The frequency of the tone that the round plays, in hertz.
 inline constexpr double kSwitchToneHertz = 440;
+/// The seconds in which the clock's rising channel meets its constant one, at half scale.
+inline constexpr double kSwitchClockSeconds = 30;
+/// The largest 16-bit sample, on the scale of 1: 16-bit output clips there.
+inline constexpr float kSwitchShortFullScale = 32767.0f / 32768.0f;
 
 /// How far the place heard strays, in seconds, where a state plays without a switch: an engine's grains make it
 /// wobble about the pace.

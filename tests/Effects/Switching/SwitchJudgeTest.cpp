@@ -13,8 +13,6 @@ namespace
 constexpr int kRate = 44100;
 constexpr int kBlockFrames = 512;
 constexpr double kStretchSeconds = 2;
-/// The clock's rising channel meets its constant one, at half scale, after this.
-constexpr double kClockSeconds = 30;
 
 /// How the stretch between the switches plays, at the pace of the source unless it holds the place in its dips.
 struct TMiddle
@@ -32,7 +30,6 @@ struct TMiddle
 };
 
 constexpr double kSliceSpacing = 0.45; ///< Source seconds between the three slices that overlap.
-constexpr float kShortFullScale = 32767.0f / 32768.0f;
 
 TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TPathState& engine)
 {
@@ -57,19 +54,29 @@ TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TP
                     double sum = 0;
                     for (const double offset : {-kSliceSpacing, 0.0, kSliceSpacing})
                         sum += source + offset;
-                    played.output.push_back(std::min(3 * 0.5f, kShortFullScale));
-                    played.output.push_back(static_cast<float>(0.5 * sum / kClockSeconds));
+                    played.output.push_back(std::min(3 * 0.5f, kSwitchShortFullScale));
+                    played.output.push_back(static_cast<float>(0.5 * sum / kSwitchClockSeconds));
                 }
                 else
                 {
                     played.output.push_back(0.5f * gain);
-                    played.output.push_back(static_cast<float>(0.5 * gain * source / kClockSeconds));
+                    played.output.push_back(static_cast<float>(0.5 * gain * source / kSwitchClockSeconds));
                 }
                 const double pace = stretch == 1 && !dips ? middle.soundingPace : 1.0;
                 source += !dips || middle.sourceMovesInDip ? pace / kRate : 0.0;
             }
         }
     return played;
+}
+
+/// Judges a made-up round, with no wobble of its own allowed, and expects a finding exactly where a fault was put in.
+void ExpectFindings(const TSwitchRound& round, const TPlayedRound& played, bool faulty)
+{
+    const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
+    std::string texts;
+    for (const TFinding& finding : findings)
+        texts += finding.text + "\n";
+    EXPECT_EQ(!findings.empty(), faulty) << texts;
 }
 } // namespace
 
@@ -104,11 +111,7 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
         round.frames = 0;
         round.floats = !middle.clipsThreeSlices;
         const TPlayedRound played = PlayMadeUp(middle, exact, engine);
-        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
-        std::string texts;
-        for (const TFinding& finding : findings)
-            texts += finding.text + "\n";
-        EXPECT_EQ(!findings.empty(), middle.faulty) << texts;
+        ExpectFindings(round, played, middle.faulty);
     }
 }
 
@@ -145,15 +148,11 @@ TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
             for (int frame = 0; frame < kShortFrames; ++frame)
             {
                 played.output.push_back(quantised(0.5));
-                played.output.push_back(quantised(0.5 * source / kClockSeconds));
+                played.output.push_back(quantised(0.5 * source / kSwitchClockSeconds));
                 source += kTempo / kRate;
             }
         }
-        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
-        std::string texts;
-        for (const TFinding& finding : findings)
-            texts += finding.text + "\n";
-        EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+        ExpectFindings(round, played, skip > 0);
     }
 }
 
@@ -192,14 +191,10 @@ TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
                 const double oldShare = std::clamp(2 - at, 0.0, 1.0);
                 const double lag = kOldLag * oldShare - (at > 2.5 ? drift * (at - 2.5) / 0.5 : 0.0);
                 played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * (at - lag) / kClockSeconds));
+                played.output.push_back(static_cast<float>(0.5 * (at - lag) / kSwitchClockSeconds));
             }
         }
-        const std::vector<TFinding> findings = JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
-        std::string texts;
-        for (const TFinding& finding : findings)
-            texts += finding.text + "\n";
-        EXPECT_EQ(!findings.empty(), drift > 0) << texts;
+        ExpectFindings(round, played, drift > 0);
     }
 }
 
@@ -247,15 +242,10 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
                 {
                     const double at = static_cast<double>(played.output.size() / 2) / kRate;
                     played.output.push_back(0.5f);
-                    played.output.push_back(static_cast<float>(0.5 * source / kClockSeconds));
+                    played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
                     source += (at < kChangeSeconds + kOldPaceSeconds ? fast : after).Pace() / kRate;
                 }
             }
-            const std::vector<TFinding> findings =
-                JudgeTime(round, played, [](const TPathState&) { return TWobble(); });
-            std::string texts;
-            for (const TFinding& finding : findings)
-                texts += finding.text + "\n";
-            EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+            ExpectFindings(round, played, skip > 0);
         }
 }
