@@ -491,55 +491,60 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         Tempo,
         Bypass
     };
-    constexpr int kBlock = 512;
     constexpr int kRate = 44100;
-    for (const bool hides : {false, true})
-        for (const bool resamples : {true, false})
-            for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::Bypass})
-            {
-                SCOPED_TRACE(testing::Message() << (hides ? "hides, " : "") << (resamples ? "resample" : "tempo-pitch")
-                                                << (sets == HostSets::Off     ? ", off"
-                                                    : sets == HostSets::Tempo ? ", tempo"
-                                                                              : ", bypass"));
-                host::CStandInHost host;
-                if (hides)
-                    host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
-                const host::CModule copy(folder.CopyBuilt("TempoPitch.dll", hides ? "Hides.dll" : "Shows.dll"));
-                host::CTimeChain built(copy, host, host::FindAlgorithm("standard"));
-                built.Set(ParameterId::Tempo, 2);
-                IAudioEffect& container = built.Container();
-                IAudioEffect& chosen = *container.FindEffect(resamples ? EffectId::Resample : EffectId::TempoPitch, 0);
-
-                host::CSource clock = ClockSource();
-                host::CPlayback playback(built.Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
-                host::TAudio output = playback.EmptyOutput();
-                const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
-                while (output.Frames() < 3 * kRate)
+    for (const int blockFrames : {17, 512})
+        for (const bool hides : {false, true})
+            for (const bool resamples : {true, false})
+                for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::Bypass})
                 {
-                    if (!resamples && at(0.5))
-                        container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
-                    if (at(1))
+                    SCOPED_TRACE(testing::Message() << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
+                                                    << (resamples ? "resample" : "tempo-pitch")
+                                                    << (sets == HostSets::Off     ? ", off"
+                                                        : sets == HostSets::Tempo ? ", tempo"
+                                                                                  : ", bypass"));
+                    host::CStandInHost host;
+                    if (hides)
+                        host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+                    const host::CModule copy(folder.CopyBuilt("TempoPitch.dll", hides ? "Hides.dll" : "Shows.dll"));
+                    host::CTimeChain built(copy, host, host::FindAlgorithm("standard"));
+                    built.Set(ParameterId::Tempo, 2);
+                    IAudioEffect& container = built.Container();
+                    IAudioEffect& chosen =
+                        *container.FindEffect(resamples ? EffectId::Resample : EffectId::TempoPitch, 0);
+
+                    host::CSource clock = ClockSource();
+                    host::CPlayback playback(built.Chain(), clock,
+                                             {Layout::FloatStereo, Layout::FloatStereo, blockFrames});
+                    host::TAudio output = playback.EmptyOutput();
+                    const auto at = [&](double seconds) {
+                        return EndsBeforeBlockAt(output.Frames(), seconds, blockFrames);
+                    };
+                    while (output.Frames() < 3 * kRate)
                     {
-                        std::jthread([&] {
-                            container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f,
-                                                            true);
-                        }).join();
-                        if (sets == HostSets::Off)
-                            chosen.SetEnabled(false);
-                        else if (sets == HostSets::Bypass)
-                            chosen.SetBypassed(true);
-                        else
-                            chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
+                        if (!resamples && at(0.5))
+                            container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+                        if (at(1))
+                        {
+                            std::jthread([&] {
+                                container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f,
+                                                                true);
+                            }).join();
+                            if (sets == HostSets::Off)
+                                chosen.SetEnabled(false);
+                            else if (sets == HostSets::Bypass)
+                                chosen.SetBypassed(true);
+                            else
+                                chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
+                        }
+                        playback.RenderBlock(output, blockFrames);
                     }
-                    playback.RenderBlock(output, kBlock);
+                    EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off);
+                    EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
+                    const TClockErrors errors =
+                        MeasureClock(output.samples, blockFrames, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
+                    EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+                    EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
                 }
-                EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off);
-                EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
-                const TClockErrors errors =
-                    MeasureClock(output.samples, kBlock, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
-                EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
-                EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
-            }
 }
 
 // The host that hides the other member switched the shown one off itself: neither a container command that switches
