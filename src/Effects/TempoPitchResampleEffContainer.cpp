@@ -10,6 +10,7 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <array>
 #include <cmath>
 
 namespace
@@ -377,15 +378,23 @@ int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffe
 {
     const CStreamClaim claim = ClaimStream();
     CAudioEffect* formerFirst = FirstMember();
+    CTimeEffect* const members[] = {TimeEffectOf(first), TimeEffectOf(second)};
+    std::array<int64_t, 2> entries{};
+    for (size_t index = 0; index < entries.size(); ++index)
+        entries[index] = members[index] ? members[index]->EntryInputFrame() : 0;
     const int status = CAudioEffChain::SwapEffects(first, second);
     CAudioEffect* newFirst = FirstMember();
     if (status < 0 || !claim || !formerFirst || !newFirst || newFirst == formerFirst)
         return status;
 
     // Play goes on through the swap: the new first member now takes the chain's input, in the layout that the host
-    // gives, and the other one takes the first one's.
+    // gives, and the other one takes the first one's. Each member counts the input at the first member's, whose own
+    // count starts elsewhere: where a member's ring goes on after a trip must not move with it.
     GatherInput(*formerFirst, *newFirst);
     PropagateLayouts(false, Layout::Unset, Layout::Unset);
+    for (size_t index = 0; index < entries.size(); ++index)
+        if (members[index])
+            members[index]->RecountEntry(members[index]->EntryInputFrame() - entries[index]);
     return status;
 }
 

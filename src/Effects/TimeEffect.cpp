@@ -278,6 +278,14 @@ int64_t CTimeEffect::EntryInputFrame()
     return first->NextInputFrame() - (frameBytes > 0 ? GetUnreadBytes() / frameBytes : 0);
 }
 
+// A ring that an engine gave up takes up again where the count says, which must keep its meaning.
+void CTimeEffect::RecountEntry(int64_t frames)
+{
+    const CStreamClaim claim = ClaimStream();
+    if (claim && frames != 0 && m_input.context && m_input.context->ring)
+        m_input.context->ring->Recount(frames);
+}
+
 bool CTimeEffect::ReturnUnreadInput(CAudioEffect& first)
 {
     ForgetRewoundInput();

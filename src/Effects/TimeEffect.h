@@ -67,6 +67,8 @@ public:
     /// or else in the effect's own count. In the container the members play in each other's place, so that only the
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
+    /// That count moved by `frames` while the input stayed where it was: another member became the first.
+    void RecountEntry(int64_t frames);
 
     /// Moves the input that this effect took and did not use to the front of `first`'s. Answers whether all of it
     /// went.

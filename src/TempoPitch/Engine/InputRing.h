@@ -110,6 +110,13 @@ public:
     /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
     /// history that grains and analyses reach back into. Does nothing when the ring is in use.
     void TakeUp(int64_t nextInputFrame);
+    /// The effect's count of its input moved by `frames` while the source stayed where it was, as when another
+    /// member of a container becomes the first: the ring takes up from the same source frame.
+    void Recount(int64_t frames)
+    {
+        if (m_takeUpMark)
+            m_takeUpMark->inputFrame += frames;
+    }
 
 private:
     /// Frames of silence that a failed pull left in the ring.
