@@ -639,7 +639,8 @@ private:
     int CalcOrPass(const TBlock& block, bool process);
     int ProcessBlock(const TBlock& block, int inputBytes);
     int SettleDataBuffer(int index, const TCalcInfo& info, int status);
-    int PassDry(const TBlock& block, int inputBytes);
+    /// Passes `inputBytes` of input, in the effect's own layout, and counts `countedBytes` as consumed.
+    int PassDry(const TBlock& block, int inputBytes, int countedBytes);
     int MeterBlock(const TBlock& block) const;
 
     IAudioEffect* MakeDuplicate(uint32_t flags);

@@ -110,13 +110,16 @@ int CAudioEffect::CalcOrPass(const TBlock& block, bool process)
 
     const EffectType type = GetEffectType();
     const bool membersConvert = process && type == EffectType::Chain;
-    const bool takesWholeBlock = membersConvert || (process && type == EffectType::Wrapper);
+    // A chain or a wrapper counts the frames that it plays in the caller's layout, whether it calculates or passes dry.
+    const bool countsWholeBlock = type == EffectType::Chain || type == EffectType::Wrapper;
+    const bool takesWholeBlock = process && countsWholeBlock;
     const int inputBytes = takesWholeBlock ? block.bytes : ConvertByteCount(block.bytes, output, callers);
     if (inputBytes == 0)
         return AE_ERR_FAILED;
 
     const CScopedValue length(m_positions.blockInputBytes, inputBytes);
-    const int status = process ? ProcessBlock(block, inputBytes) : PassDry(block, inputBytes);
+    const int status = process ? ProcessBlock(block, inputBytes)
+                               : PassDry(block, inputBytes, countsWholeBlock ? block.bytes : inputBytes);
     if (!process && block.buffer && status >= 0)
         OnDryBlock({block.buffer, static_cast<size_t>(inputBytes)});
     if (membersConvert || output == callers)
@@ -202,7 +205,7 @@ int CAudioEffect::SettleDataBuffer(int index, const TCalcInfo& info, int status)
     return status;
 }
 
-int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
+int CAudioEffect::PassDry(const TBlock& block, int inputBytes, int countedBytes)
 {
     if (HasState(StateFlag::LocalStartDone) && !HasState(StateFlag::Exclusive))
         OnLocalPlayStop();
@@ -221,7 +224,7 @@ int CAudioEffect::PassDry(const TBlock& block, int inputBytes)
         const CBlockTail rest({block.buffer, inputBytes, block.channels}, copied);
         return FetchInput(rest.block);
     }();
-    m_positions.bytesConsumed += inputBytes;
+    m_positions.bytesConsumed += countedBytes;
     if (copied == 0)
         return status;
 

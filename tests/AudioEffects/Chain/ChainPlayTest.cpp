@@ -149,6 +149,22 @@ TEST_F(ChainPlay, WidensTheLayoutAlongTheMembers)
     EXPECT_EQ(playback.Render(3, 1).samples, (std::vector{-1.0f, -1.0f, 0.5f, 0.5f, 0.25f, 0.25f}));
 }
 
+// A chain whose members are all off passes its input dry, and counts the frames that it played as it does when it
+// calculates, whatever the layout of its input: one that follows the host's jumps takes no block for one, which would
+// stop its members at every block.
+TEST_F(ChainPlay, CountsTheFramesOfADryPassOfNarrowerInput)
+{
+    chain->AddEffectFlags(EffectFlag::FollowsJumps);
+    Add(EffectId::Resample);
+    for (const TSampleLayout input : {Layout::FloatStereo, Layout::FloatMono, Layout::ShortMono})
+    {
+        SCOPED_TRACE(testing::Message() << "input " << input);
+        host::CPlayback playback(*chain, source, {.input = input, .output = Layout::FloatStereo});
+        playback.Render(4 * 512);
+        EXPECT_EQ(chain->GetPlayPosition(PlayPosition::OutputFrame), 4 * 512);
+    }
+}
+
 TEST_F(ChainPlay, MarkersReachTheMemberThatAsksForThem)
 {
     Add(EffectId::Placeholder);
