@@ -61,8 +61,9 @@ int CResampleEff::OnParameterChanged(int id)
 
 int CResampleEff::OnUpdate(uint32_t maskA, uint32_t maskB)
 {
+    // The effect's own, which no container takes for the host's.
     const auto follow = [this](int id, double value) {
-        SetParameterValueByID(id, static_cast<float>(value), /*notify*/ false);
+        CAudioEffect::SetParameterValueByID(id, static_cast<float>(value), /*notify*/ false);
     };
 
     if (maskB & Change::Factor)

@@ -71,7 +71,7 @@ void CTempoPitchEff::SetParameterValueByID(int id, float value, bool notify, boo
 {
     if (id == ParameterId::Algorithm)
         CAudioEffect::SetParameterValueByID(ParameterId::AutomaticAlgorithm, 0.0f, /*notify*/ true);
-    CAudioEffect::SetParameterValueByID(id, value, notify, clamp, effectId, instance);
+    CTimeEffect::SetParameterValueByID(id, value, notify, clamp, effectId, instance);
 }
 
 int CTempoPitchEff::OnParameterChanged(int id)

@@ -79,6 +79,13 @@ uint32_t EnableCallsOf(IAudioEffect& member)
     return effect ? effect->EnableCalls() : 0;
 }
 
+/// How often the member was given a tempo; 0 for one that does not count it.
+uint32_t TempoSetsOf(IAudioEffect& member)
+{
+    const CTimeEffect* effect = TimeEffectOf(&member);
+    return effect ? effect->TempoSets() : 0;
+}
+
 /// A switch that the container makes by itself takes only the switch for its own, and leaves the host's bypass and
 /// tempo standing.
 constexpr THostChanges kRecordsSwitchOnly = {.switched = false, .bypassed = true, .tempo = true};
@@ -105,11 +112,22 @@ THandOver SwitchOff(IAudioEffect& member)
     return handOver;
 }
 
-/// What the host set on the member since the container last set it stands. A switch of the host's brings its bypass.
-void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, THostChanges changed)
+/// The hand-over's factor for the member, unless the host gives it a tempo since the count was `tempoSets`, also while
+/// this is set. Answers whether the factor was set.
+bool HandTempo(IAudioEffect& member, float factor, uint32_t tempoSets)
 {
-    if (!changed.tempo)
-        member.SetParameterValueByID(ParameterId::Tempo, handOver.factor, true);
+    if (CTimeEffect* effect = TimeEffectOf(&member))
+        return effect->HandTempo(factor, tempoSets);
+    member.SetParameterValueByID(ParameterId::Tempo, factor, true);
+    return true;
+}
+
+/// What the host set on the member since the container last set it stands, and a tempo that it gives meanwhile. A
+/// switch of the host's brings its bypass. Answers what the host changed.
+THostChanges TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, THostChanges changed,
+                      uint32_t tempoSets)
+{
+    changed.tempo = changed.tempo || !HandTempo(member, handOver.factor, tempoSets);
     if (!changed.tempo && pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
         member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
 
@@ -120,6 +138,7 @@ void TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows
         member.SetBypassed(!wasHidden && handOver.bypassed);
     if (wasHidden)
         member.ClearEffectFlags(EffectFlag::Hidden);
+    return changed;
 }
 
 /// The algorithm of the next block: the one that a fallback left, or else the user's.
@@ -462,6 +481,8 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
+    // A tempo that the host gives the chosen member from now on stands against the hand-over too.
+    const uint32_t tempoSets = chosen ? TempoSetsOf(*chosen) : 0;
     const THostChanges changed = chosen ? ChangedByHost(*chosen) : THostChanges();
     const bool hostSwitchedOffShown = chosen && HostSwitchedOffShown(*chosen);
     // Without hidden flags, the switches tell which member is in force, unless the host switched that one off too:
@@ -494,9 +515,9 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_leftNeutral = nullptr;
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()) && !hostSwitchedOffShown)
     {
-        TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed);
-        RecordOwnSettings(*chosen, changed);
-        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !changed.switched)
+        const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed, tempoSets);
+        RecordOwnSettings(*chosen, kept);
+        if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !kept.switched)
             m_leftNeutral = chosen;
     }
     m_switching = false;
@@ -519,7 +540,7 @@ THostChanges CTempoPitchResampleEffContainer::ChangedByHost(IAudioEffect& member
     if (own.member != &member)
         return {};
     return {EnableCallsOf(member) != own.calls, member.IsBypassed() != own.bypassed,
-            ValueOf(member, ParameterId::Tempo) != own.tempo};
+            ValueOf(member, ParameterId::Tempo) != own.tempo || TempoSetsOf(member) != own.tempoSets};
 }
 
 void CTempoPitchResampleEffContainer::RecordOwnSettings(IAudioEffect& member, THostChanges kept)
@@ -531,7 +552,10 @@ void CTempoPitchResampleEffContainer::RecordOwnSettings(IAudioEffect& member, TH
     if (!known || !kept.bypassed)
         own.bypassed = member.IsBypassed();
     if (!known || !kept.tempo)
+    {
         own.tempo = ValueOf(member, ParameterId::Tempo);
+        own.tempoSets = TempoSetsOf(member);
+    }
     own.member = &member;
 }
 

@@ -110,13 +110,15 @@ private:
     std::atomic<int> m_selectionInForce = -1;
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
-    /// What the container itself last set on a member: its count of switch calls then, its bypass and its tempo.
+    /// What the container itself last set on a member: its counts of switch calls and of tempos given then, its bypass
+    /// and its tempo.
     struct TOwnSettings
     {
         std::atomic<IAudioEffect*> member = nullptr;
         std::atomic<uint32_t> calls = 0;
         std::atomic<bool> bypassed = false;
         std::atomic<float> tempo = 0.0f;
+        std::atomic<uint32_t> tempoSets = 0;
     };
     /// One for the tempo-pitch member and one for the resample member.
     std::array<TOwnSettings, 2> m_ownSettings;

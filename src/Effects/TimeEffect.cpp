@@ -102,6 +102,34 @@ bool CTimeEffect::SetEnabled(bool on, bool self, bool automatic)
     return CAudioEffect::SetEnabled(on, self, automatic);
 }
 
+void CTimeEffect::SetParameterValueByID(int id, float value, bool notify, bool clamp, TEffectID effectId, int instance)
+{
+    // The value first: whoever sees the count move reads this caller's value, or a later one.
+    if (id == ParameterId::Tempo)
+    {
+        float minimum = 0.0f;
+        float maximum = 0.0f;
+        const bool ranged = clamp && GetParameterRangeByID(id, &minimum, &maximum, nullptr);
+        m_givenTempo = ranged ? std::clamp(value, minimum, maximum) : value;
+        ++m_tempoSets;
+    }
+    CAudioEffect::SetParameterValueByID(id, value, notify, clamp, effectId, instance);
+}
+
+// A caller's value is stored after its count moves. One that moved the count before this looked at it may have been
+// stored before this one was, and is stored again; one that moves it later is stored later.
+bool CTimeEffect::HandTempo(float value, uint32_t sets)
+{
+    for (uint32_t seen = sets;; value = m_givenTempo)
+    {
+        CAudioEffect::SetParameterValueByID(ParameterId::Tempo, value, /*notify*/ true);
+        const uint32_t now = m_tempoSets;
+        if (now == seen)
+            return now == sets;
+        seen = now;
+    }
+}
+
 float CTimeEffect::FiniteValue(int id) const
 {
     const float value = Value(id);

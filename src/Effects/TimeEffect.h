@@ -31,6 +31,14 @@ public:
     /// member since the container itself did.
     bool AE_CALL SetEnabled(bool on, bool self = false, bool automatic = false) override;
     uint32_t EnableCalls() const { return m_enableCalls; }
+    /// Sets a value, and counts the calls that set the tempo, whether or not they change it: a container tells by the
+    /// count whether the host gave a member a tempo since the container itself did, even the one that it had.
+    void AE_CALL SetParameterValueByID(int id, float value, bool notify, bool clamp = false, TEffectID effectId = 0,
+                                       int instance = 0) override;
+    uint32_t TempoSets() const { return m_tempoSets; }
+    /// Gives the effect a tempo of the container's unless a caller has given it one since the count was `sets`. One
+    /// that a caller gives while this is set stands, whichever of the two is set first. Answers whether this one did.
+    bool HandTempo(float value, uint32_t sets);
 
     /// A parameter's value; its default in place of one that is not finite, and 0 for an unknown id.
     float FiniteValue(int id) const;
@@ -121,7 +129,9 @@ private:
 
     std::span<const TParameterSpec> m_specs;
     std::atomic<uint32_t> m_enableCalls = 0;
-    bool m_passedDry = false; ///< The last block passed the input dry.
+    std::atomic<uint32_t> m_tempoSets = 0;
+    std::atomic<float> m_givenTempo = 0.0f; ///< The last that a caller gave, as it was stored.
+    bool m_passedDry = false;               ///< The last block passed the input dry.
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.
     int64_t m_engineReadEnd = 0;

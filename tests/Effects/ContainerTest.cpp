@@ -482,26 +482,27 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 
 // A selection from another thread during play is made with the next block. A host that switches the member that it
 // chose off, bypasses it or gives it a tempo before that block has the last word as well: the switch leaves that member
-// as the host left it.
+// as the host left it. That holds for a tempo that the member has already, the one that the host gave it before it
+// chose it, too.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     enum class HostSets
     {
         Off,
         Tempo,
+        SameTempo,
         Bypass
     };
     constexpr int kRate = 44100;
     for (const int blockFrames : {17, 512})
         for (const bool hides : {false, true})
             for (const bool resamples : {true, false})
-                for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::Bypass})
+                for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass})
                 {
-                    SCOPED_TRACE(testing::Message() << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
-                                                    << (resamples ? "resample" : "tempo-pitch")
-                                                    << (sets == HostSets::Off     ? ", off"
-                                                        : sets == HostSets::Tempo ? ", tempo"
-                                                                                  : ", bypass"));
+                    constexpr const char* kSets[] = {"off", "tempo", "same tempo", "bypass"};
+                    SCOPED_TRACE(testing::Message()
+                                 << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
+                                 << (resamples ? "resample" : "tempo-pitch") << ", " << kSets[static_cast<int>(sets)]);
                     host::CStandInHost host;
                     if (hides)
                         host.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
@@ -523,6 +524,9 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                     {
                         if (!resamples && at(0.5))
                             container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+                        // The resample member has tempo 1 from the start; the other one, off by now, is given it.
+                        if (sets == HostSets::SameTempo && at(0.75))
+                            chosen.SetParameterValueByID(ParameterId::Tempo, 1.0f, true, true);
                         if (at(1))
                         {
                             std::jthread([&] {
@@ -534,11 +538,15 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                             else if (sets == HostSets::Bypass)
                                 chosen.SetBypassed(true);
                             else
-                                chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
+                                chosen.SetParameterValueByID(ParameterId::Tempo, sets == HostSets::Tempo ? 0.5f : 1.0f,
+                                                             true, true);
                         }
                         playback.RenderBlock(output, blockFrames);
                     }
-                    EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off);
+                    // A host that hides the other member finds one with nothing to do at tempo 1 left off, until it
+                    // has.
+                    const bool neutral = hides && sets == HostSets::SameTempo;
+                    EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off && !neutral);
                     EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
                     const TClockErrors errors =
                         MeasureClock(output.samples, blockFrames, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
