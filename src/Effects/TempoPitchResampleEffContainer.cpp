@@ -500,8 +500,9 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     }
 
     m_switching = true;
-    // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
-    const bool passedThrough = PassedThrough(other) || PassesDry(other);
+    // Before it is switched off: the framework's stop of a member would make what it read ahead readable again. With
+    // both members off, the input passed through the container as it came.
+    const bool passedThrough = PassedThrough(other) || PassesDry(other) || (!IsOn(chosen) && !IsOn(other));
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         m_fade.Start(*tail);
