@@ -295,6 +295,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
     m_fade.Stop();
     m_fadesFromInput = false;
+    m_membersWereOff = false;
     ForgetLeftTails();
     g_rendering.Forget();
     g_rendersWithResynthesis.Forget();
@@ -319,7 +320,11 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     m_blockThread = std::this_thread::get_id();
     ApplyPendingChanges();
     const bool woken = WakeMemberLeftNeutral();
-    const bool fadesFromInput = m_fadesFromInput.exchange(false);
+    // A member that the host switched on after a block with none on starts from the input that passed through.
+    const bool membersOn = m_members.FindIf([](IAudioEffect* member) { return IsOn(member); });
+    const bool switchedOnAfterThrough = m_membersWereOff && membersOn;
+    m_membersWereOff = !membersOn;
+    const bool fadesFromInput = m_fadesFromInput.exchange(false) || switchedOnAfterThrough;
     // The member that left last was heard last, whatever was switched after it before this block.
     if (const std::optional<TEngineTail> left = TakeLeftTail(FirstMember()))
         m_fade.Start(*left);
@@ -500,9 +505,8 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     }
 
     m_switching = true;
-    // Before it is switched off: the framework's stop of a member would make what it read ahead readable again. With
-    // both members off, the input passed through the container as it came.
-    const bool passedThrough = PassedThrough(other) || PassesDry(other) || (!IsOn(chosen) && !IsOn(other));
+    // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
+    const bool passedThrough = PassedThrough(other) || PassesDry(other);
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         m_fade.Start(*tail);

@@ -105,6 +105,7 @@ private:
     CTailFade m_fade;                           ///< From the member that played before.
     std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
     std::atomic<bool> m_fadesFromInput = false; ///< The next block fades in from the input that comes.
+    bool m_membersWereOff = false;              ///< No member was on in the last block: it passed the input through.
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
     /// The selection that the last switch made: 1 for the resample member, 0 for the other, -1 before any.
     std::atomic<int> m_selectionInForce = -1;
