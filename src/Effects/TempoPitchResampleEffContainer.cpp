@@ -112,6 +112,21 @@ THandOver SwitchOff(IAudioEffect& member)
     return handOver;
 }
 
+/// How often the host had given the chosen member a tempo, switched it and bypassed it when a switch began: what it
+/// does from then on, from any thread, stands against the hand-over too.
+struct THostCalls
+{
+    uint32_t tempoSets = 0;
+    uint32_t enableCalls = 0;
+    uint32_t bypassCalls = 0;
+};
+
+THostCalls HostCallsOf(IAudioEffect& member)
+{
+    const CTimeEffect* effect = TimeEffectOf(&member);
+    return effect ? THostCalls{effect->TempoSets(), effect->EnableCalls(), effect->BypassCalls()} : THostCalls();
+}
+
 /// The hand-over's factor for the member, unless the host gives it a tempo since the count was `tempoSets`, also while
 /// this is set. Answers whether the factor was set.
 bool HandTempo(IAudioEffect& member, float factor, uint32_t tempoSets)
@@ -122,20 +137,38 @@ bool HandTempo(IAudioEffect& member, float factor, uint32_t tempoSets)
     return true;
 }
 
-/// What the host set on the member since the container last set it stands, and a tempo that it gives meanwhile. A
-/// switch of the host's brings its bypass. Answers what the host changed.
-THostChanges TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, THostChanges changed,
-                      uint32_t tempoSets)
+/// The same for the member's switch.
+bool HandEnabled(IAudioEffect& member, bool on, uint32_t calls)
 {
-    changed.tempo = changed.tempo || !HandTempo(member, handOver.factor, tempoSets);
+    if (CTimeEffect* effect = TimeEffectOf(&member))
+        return effect->HandEnabled(on, calls);
+    member.SetEnabled(on);
+    return true;
+}
+
+/// The same for the member's bypass.
+bool HandBypassed(IAudioEffect& member, bool bypass, uint32_t calls)
+{
+    if (CTimeEffect* effect = TimeEffectOf(&member))
+        return effect->HandBypassed(bypass, calls);
+    member.SetBypassed(bypass);
+    return true;
+}
+
+/// What the host set on the member since the container last set it stands, and what it sets meanwhile. A switch of the
+/// host's brings its bypass. Answers what the host changed.
+THostChanges TakeOver(IAudioEffect& member, const THandOver& handOver, bool pitchFollows, THostChanges changed,
+                      const THostCalls& calls)
+{
+    changed.tempo = changed.tempo || !HandTempo(member, handOver.factor, calls.tempoSets);
     if (!changed.tempo && pitchFollows && member.GetParameterRangeByID(ParameterId::Pitch, nullptr, nullptr, nullptr))
         member.SetParameterValueByID(ParameterId::Pitch, static_cast<float>(FactorToSemitones(handOver.factor)), true);
 
     const bool wasHidden = g_hidesInactive.IsYes();
     if (!changed.switched)
-        member.SetEnabled(wasHidden ? member.IsActive() : handOver.enabled);
+        changed.switched = !HandEnabled(member, wasHidden ? member.IsActive() : handOver.enabled, calls.enableCalls);
     if (!changed.switched && !changed.bypassed)
-        member.SetBypassed(!wasHidden && handOver.bypassed);
+        changed.bypassed = !HandBypassed(member, !wasHidden && handOver.bypassed, calls.bypassCalls);
     if (wasHidden)
         member.ClearEffectFlags(EffectFlag::Hidden);
     return changed;
@@ -486,8 +519,8 @@ CTempoPitchResampleEffContainer::TSelection CTempoPitchResampleEffContainer::Get
 void CTempoPitchResampleEffContainer::SwitchSelection()
 {
     const auto [chosen, other, resamples] = GetSelection();
-    // A tempo that the host gives the chosen member from now on stands against the hand-over too.
-    const uint32_t tempoSets = chosen ? TempoSetsOf(*chosen) : 0;
+    // What the host sets on the chosen member from now on stands against the hand-over too.
+    const THostCalls calls = chosen ? HostCallsOf(*chosen) : THostCalls();
     const THostChanges changed = chosen ? ChangedByHost(*chosen) : THostChanges();
     const bool hostSwitchedOffShown = chosen && HostSwitchedOffShown(*chosen);
     // Without hidden flags, the switches tell which member is in force, unless the host switched that one off too:
@@ -520,7 +553,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     m_leftNeutral = nullptr;
     if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()) && !hostSwitchedOffShown)
     {
-        const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed, tempoSets);
+        const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed, calls);
         RecordOwnSettings(*chosen, kept);
         if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !kept.switched)
             m_leftNeutral = chosen;

@@ -98,8 +98,17 @@ const TParameterSpec* CTimeEffect::FindSpec(int id) const
 
 bool CTimeEffect::SetEnabled(bool on, bool self, bool automatic)
 {
+    // The value first, as for the tempo.
+    m_givenEnabled = on;
     ++m_enableCalls;
     return CAudioEffect::SetEnabled(on, self, automatic);
+}
+
+bool CTimeEffect::SetBypassed(bool bypass, bool self, bool automatic)
+{
+    m_givenBypass = bypass;
+    ++m_bypassCalls;
+    return CAudioEffect::SetBypassed(bypass, self, automatic);
 }
 
 void CTimeEffect::SetParameterValueByID(int id, float value, bool notify, bool clamp, TEffectID effectId, int instance)
@@ -116,18 +125,40 @@ void CTimeEffect::SetParameterValueByID(int id, float value, bool notify, bool c
     CAudioEffect::SetParameterValueByID(id, value, notify, clamp, effectId, instance);
 }
 
-// A caller's value is stored after its count moves. One that moved the count before this looked at it may have been
-// stored before this one was, and is stored again; one that moves it later is stored later.
-bool CTimeEffect::HandTempo(float value, uint32_t sets)
+namespace
 {
-    for (uint32_t seen = sets;; value = m_givenTempo)
+/// A caller's value is stored after its count moves. One that moved the count before this looked at it may have been
+/// stored before this one was, and is stored again; one that moves it later is stored later.
+template <typename T, typename Store>
+bool HandValue(T value, uint32_t calls, const std::atomic<uint32_t>& count, const std::atomic<T>& given, Store store)
+{
+    for (uint32_t seen = calls;; value = given)
     {
-        CAudioEffect::SetParameterValueByID(ParameterId::Tempo, value, /*notify*/ true);
-        const uint32_t now = m_tempoSets;
+        store(value);
+        const uint32_t now = count;
         if (now == seen)
-            return now == sets;
+            return now == calls;
         seen = now;
     }
+}
+} // namespace
+
+bool CTimeEffect::HandTempo(float value, uint32_t sets)
+{
+    return HandValue(value, sets, m_tempoSets, m_givenTempo, [this](float tempo) {
+        CAudioEffect::SetParameterValueByID(ParameterId::Tempo, tempo, /*notify*/ true);
+    });
+}
+
+bool CTimeEffect::HandEnabled(bool on, uint32_t calls)
+{
+    return HandValue(on, calls, m_enableCalls, m_givenEnabled, [this](bool value) { CAudioEffect::SetEnabled(value); });
+}
+
+bool CTimeEffect::HandBypassed(bool bypass, uint32_t calls)
+{
+    return HandValue(bypass, calls, m_bypassCalls, m_givenBypass,
+                     [this](bool value) { CAudioEffect::SetBypassed(value); });
 }
 
 float CTimeEffect::FiniteValue(int id) const

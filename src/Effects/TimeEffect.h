@@ -31,6 +31,14 @@ public:
     /// member since the container itself did.
     bool AE_CALL SetEnabled(bool on, bool self = false, bool automatic = false) override;
     uint32_t EnableCalls() const { return m_enableCalls; }
+    /// Bypasses the effect or ends its bypass, and counts the call, as `SetEnabled` does.
+    bool AE_CALL SetBypassed(bool bypass, bool self = false, bool automatic = false) override;
+    uint32_t BypassCalls() const { return m_bypassCalls; }
+    /// Switches the effect on or off for a container, and bypasses it or not, unless a caller has done so since the
+    /// count was `calls`; as with `HandTempo`, one that a caller makes while this is set stands. Answers whether this
+    /// one did.
+    bool HandEnabled(bool on, uint32_t calls);
+    bool HandBypassed(bool bypass, uint32_t calls);
     /// Sets a value, and counts the calls that set the tempo, whether or not they change it: a container tells by the
     /// count whether the host gave a member a tempo since the container itself did, even the one that it had.
     void AE_CALL SetParameterValueByID(int id, float value, bool notify, bool clamp = false, TEffectID effectId = 0,
@@ -129,6 +137,9 @@ private:
 
     std::span<const TParameterSpec> m_specs;
     std::atomic<uint32_t> m_enableCalls = 0;
+    std::atomic<bool> m_givenEnabled = false; ///< The last that a caller gave.
+    std::atomic<uint32_t> m_bypassCalls = 0;
+    std::atomic<bool> m_givenBypass = false;
     std::atomic<uint32_t> m_tempoSets = 0;
     std::atomic<float> m_givenTempo = 0.0f; ///< The last that a caller gave, as it was stored.
     bool m_passedDry = false;               ///< The last block passed the input dry.

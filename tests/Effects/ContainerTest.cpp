@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <future>
 #include <optional>
 #include <thread>
@@ -553,6 +554,78 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                     EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
                     EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
                 }
+}
+
+namespace
+{
+/// Runs `act` once, when the container switches `switchedOff` off: as the call of a window thread that the audio thread
+/// overtakes in the middle of a switch.
+class CActsWhileSwitching final : public IHostEffectEvents
+{
+public:
+    IAudioEffect* switchedOff = nullptr;
+    std::function<void()> act;
+
+    void AE_CALL OnStatusFlagsChanged(IAudioEffect*, uint32_t, int) override {}
+    void AE_CALL OnParameterChanged(IAudioEffect*, int, float, float, int) override {}
+    void AE_CALL OnSwitchMaskChanged(IAudioEffect* effect, uint32_t mask, uint32_t changed) override
+    {
+        if (effect == switchedOff && (changed & mask & Switch::Off) && act)
+            std::exchange(act, nullptr)();
+    }
+};
+} // namespace
+
+// The host switches the chosen member off, bypasses it or gives it a tempo while the switch to it is under way on the
+// audio thread: what it does stands, whichever of the two comes first, and the input passes at the host's pace.
+TEST_F(Container, KeepsWhatTheHostSetsOnTheChosenMemberWhileTheSwitchIsMade)
+{
+    enum class HostSets
+    {
+        Off,
+        Bypass,
+        Tempo
+    };
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    CActsWhileSwitching host;
+    standIn.Offer<IHostEffectEvents>(&host);
+    for (const HostSets sets : {HostSets::Off, HostSets::Bypass, HostSets::Tempo})
+    {
+        constexpr const char* kSets[] = {"off", "bypass", "tempo"};
+        SCOPED_TRACE(kSets[static_cast<int>(sets)]);
+        IAudioEffect& container = Build("standard", 2);
+        IAudioEffect& chosen = Member(EffectId::Resample);
+        host::CSource clock = ClockSource();
+        host::CPlayback playback(chain->Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        while (output.Frames() < 3 * kRate)
+        {
+            if (EndsBeforeBlockAt(output.Frames(), 1, kBlock))
+            {
+                // The host defers updates: the switch waits for the next block.
+                container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+                host.switchedOff = &Member(EffectId::TempoPitch);
+                host.act = [&] {
+                    if (sets == HostSets::Off)
+                        chosen.SetEnabled(false);
+                    else if (sets == HostSets::Bypass)
+                        chosen.SetBypassed(true);
+                    else
+                        chosen.SetParameterValueByID(ParameterId::Tempo, 0.5f, true, true);
+                };
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+        EXPECT_FALSE(host.act) << "the host never acted";
+        EXPECT_FALSE(Member(EffectId::TempoPitch).IsEnabled());
+        EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off);
+        EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
+        const TClockErrors errors = MeasureClock(output.samples, kBlock, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
+        EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
+        EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
+    }
+    standIn.Offer<IHostEffectEvents>(nullptr);
 }
 
 // The host that hides the other member switched the shown one off itself: neither a container command that switches
