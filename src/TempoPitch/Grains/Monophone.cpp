@@ -9,6 +9,9 @@ namespace
 {
 /// Without automation there is nothing to give further notes their pitch.
 constexpr int kSingleNoteChord = 0;
+/// Marks that may stand in for a grain that reaches back before the input's first frame: enough for the repeats of
+/// the slowest tempo, few enough that a cursor whose marks have run out stops soon.
+constexpr int kMostStandIns = 12;
 
 /// The longest grain, and the widest spacing, in frames: 3,000 at 44.1 kHz.
 double LongestGrain(const TPitchSizes& sizes)
@@ -95,20 +98,26 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
     const double position = SourceAt(voice.outTime, block.ratio);
     SeekMark(voice.cursor, position);
     const double longest = LongestGrain(m_sizes);
-    // Where play goes on after other ways played the input, the frames before the ring's first one never came; a
-    // grain that reached back into them would be heard as a gap. The grain of the next mark stands in for it.
-    const int64_t first = m_input.Frames().Start();
-    if (const auto [previous, mark, next] = voice.cursor.positions;
-        first > 0 && mark - std::clamp(mark - previous, 1.0, longest / 2) < static_cast<double>(first))
-        SeekMark(voice.cursor, next);
+    const CChordNote::TRatios ratios = voice.note.ChordNoteRatio(block, std::max(position, 0.0), voice.spacing);
+    const double outCentre = voice.outTime + voice.note.ChordNoteDelay(block.settings);
+    // Where play goes on after other ways played the input, the frames before the ring's first one never came, also
+    // where the effect's own count of its input starts there; a grain that reached back into them would be heard as a
+    // gap. The grains of the next marks stand in for it while that silence would fall after what has been played.
+    const auto first = static_cast<double>(m_input.Frames().Start());
+    const auto letsHearGap = [&](const TPitchMarkCursor& cursor) {
+        const auto [previous, mark, next] = cursor.positions;
+        const double silenceEnd = outCentre - (mark - first) * ratios.grain;
+        return mark - std::clamp(mark - previous, 1.0, longest / 2) < first &&
+               silenceEnd > static_cast<double>(block.start) + 1;
+    };
+    for (int tried = 0; tried < kMostStandIns && letsHearGap(voice.cursor); ++tried)
+        SeekMark(voice.cursor, voice.cursor.positions[2]);
     const auto [previous, mark, next] = voice.cursor.positions;
     const double before = std::clamp(mark - previous, 1.0, longest / 2);
     const double after = std::clamp(next - mark, 1.0, longest / 2);
 
-    const CChordNote::TRatios ratios = voice.note.ChordNoteRatio(block, std::max(position, 0.0), voice.spacing);
     if (position < static_cast<double>(m_input.DataEnd().value_or(INT64_MAX)))
-        m_maker.CreateGrain(
-            {mark, before, after, voice.outTime + voice.note.ChordNoteDelay(block.settings), ratios.grain, gain});
+        m_maker.CreateGrain({mark, before, after, outCentre, ratios.grain, gain});
 
     // Unvoiced sounds have no pitch to shift, and keep their spacing. A mark's voicing is that of the period it ends.
     const double voicing = voice.cursor.weights[2];
