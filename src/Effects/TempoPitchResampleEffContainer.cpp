@@ -681,7 +681,15 @@ void CTempoPitchResampleEffContainer::FadeFromInput()
 {
     auto* first = dynamic_cast<CTimeEffect*>(FirstMember());
     if (const std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
+    {
         m_fade.Start(*tail);
+        return;
+    }
+    // The host's fill failed: a member whose engine starts now fades in from the input that it pulls.
+    const TMembers members = FindMembers();
+    for (IAudioEffect* member : {members.tempoPitch, members.resample})
+        if (auto* timeEffect = dynamic_cast<CTimeEffect*>(member))
+            timeEffect->FadeInAtEngineStart();
 }
 
 // What a member that left between blocks would have played next, which it could not work out then.

@@ -50,6 +50,7 @@ public:
     }
 
     int64_t NextInputFrame() override { return m_effect.EntryInputFrame(); }
+    bool StartsAfterHeardInput() override { return m_effect.FadesInAtEngineStart(); }
 
 private:
     CTimeEffect& m_effect;
@@ -203,6 +204,7 @@ int CTimeEffect::RunEngine(std::span<uint8_t> block)
     CEngineClient client(*this, context);
     ForgetRewoundInput();
     const int result = context.engineHandle ? ProcessStretchBlock(&context, client) : AE_ERR_MISSING;
+    m_fadesInAtStart = false;
     context.flags |= ContextFlag::Calculated;
     m_engineReadEnd = NextInputFrame();
     if (result >= 0)
@@ -407,6 +409,7 @@ int CTimeEffect::OnUnprepare()
     context->engineMode = EngineMode::None;
     m_fade.Stop();
     m_passedDry = false;
+    m_fadesInAtStart = false;
     return AE_OK;
 }
 
@@ -421,7 +424,10 @@ int CTimeEffect::DoLocalPlayStop()
     // dry pass, or the container, fades from the mix that was heard.
     CTempoPitchResampleEffContainer* container = HoldingContainer();
     if (IsEnabled() && (!container || !container->WindsDownForEdit()))
+    {
         m_fade.Stop();
+        m_fadesInAtStart = false;
+    }
     if (!HasState(StateFlag::LocalPlaying))
         return AE_OK;
 
@@ -446,11 +452,17 @@ void CTimeEffect::OnDryBlock(std::span<uint8_t> block)
 {
     m_fade.Apply(block, HasShortSamples());
     m_passedDry = true;
+    m_fadesInAtStart = false;
 }
 
 std::optional<TEngineTail> CTimeEffect::TakeDryTail()
 {
-    return std::exchange(m_passedDry, false) ? NextInputTail() : std::nullopt;
+    if (!std::exchange(m_passedDry, false))
+        return std::nullopt;
+    std::optional<TEngineTail> tail = NextInputTail();
+    if (!tail)
+        FadeInAtEngineStart();
+    return tail;
 }
 
 int CTimeEffect::GetHostMode(const THostSetup*)

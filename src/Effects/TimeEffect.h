@@ -92,6 +92,10 @@ public:
 
     /// The next frames of the effect's input, which stay unread; nothing when they do not come.
     std::optional<TEngineTail> NextInputTail() { return UpcomingInput(*this, HasShortSamples()); }
+    /// Audio was heard before the effect's next block, and its input, which that block should fade in from, did not
+    /// come: an engine that starts then fades in from the input that it pulls.
+    void FadeInAtEngineStart() { m_fadesInAtStart = true; }
+    bool FadesInAtEngineStart() const { return m_fadesInAtStart; }
 
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
@@ -143,6 +147,7 @@ private:
     std::atomic<uint32_t> m_tempoSets = 0;
     std::atomic<float> m_givenTempo = 0.0f; ///< The last that a caller gave, as it was stored.
     bool m_passedDry = false;               ///< The last block passed the input dry.
+    bool m_fadesInAtStart = false;
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.
     int64_t m_engineReadEnd = 0;

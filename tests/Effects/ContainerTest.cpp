@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <future>
+#include <numbers>
 #include <optional>
 #include <thread>
 
@@ -444,6 +445,55 @@ TEST_F(Container, SwitchesOnTheShownMemberThatASwitchLeftNeutralOnceItHasSomethi
         const host::TAudio tone = play(host::CSource({StereoTones(440, 0, 12)}));
         const double heard = 440 * (resamples ? tempo : std::exp2(pitch / 12.0));
         EXPECT_NEAR(ToneFrequency(Channel(tone.samples, 0, 4, 6)), heard, 1) << "Hz";
+    }
+}
+
+// A member left neutral that wakes in a block whose first fills fail has no input to fade in from before it plays: its
+// engine fades in from the input that it pulls then, and does not cut into the tone that passed through.
+TEST_F(Container, WakesTheShownMemberWithoutAClickWhenItsFirstFillsFail)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    struct TCase
+    {
+        bool resamples; ///< Else the selection goes to the resample member and back.
+        float tempo;    ///< At most 1: the tone that passed through has the steepest slope.
+        int rate;
+        int failingFills;
+    };
+    constexpr int kBlock = 512;
+    for (const auto [resamples, tempo, rate, failingFills] :
+         {TCase{true, 0.93f, 44100, 0}, TCase{true, 0.93f, 44100, 2}, TCase{true, 0.93f, 96000, 2},
+          TCase{true, 0.8f, 96000, 3}, TCase{false, 0.8f, 96000, 2}})
+    {
+        SCOPED_TRACE(testing::Message() << (resamples ? "resample" : "tempo-pitch") << ", tempo " << tempo << ", "
+                                        << rate << " Hz, " << failingFills << " failing fills");
+        const TEffectID shown = resamples ? EffectId::Resample : EffectId::TempoPitch;
+        IAudioEffect& container = Build("standard", 1);
+        Member(EffectId::Resample).SetParameterValueByID(ParameterId::HqGrainResampling, 1.0f, true);
+        host::CSource tone({StereoTones(440, 0, 6, rate)});
+        int failing = 0;
+        tone.beforePull = [&] {
+            tone.failing = failing > 0;
+            failing -= tone.failing ? 1 : 0;
+        };
+        host::CPlayback playback(chain->Chain(), tone, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.EmptyOutput();
+        const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock, rate); };
+        while (output.Frames() < 4 * rate)
+        {
+            if (at(1) || (!resamples && at(2)))
+                container.SetParameterValueByID(ParameterId::EffectSelection, at(1) ? 1.0f : 0.0f, true);
+            if (at(3))
+            {
+                Member(shown).SetParameterValueByID(ParameterId::Tempo, tempo, true, true);
+                failing = failingFills;
+            }
+            playback.RenderBlock(output, kBlock);
+        }
+        EXPECT_TRUE(Member(shown).IsEnabled());
+        const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / rate;
+        const float step = LargestStep(Channel(output.samples, 0, 2.5, 4, rate));
+        EXPECT_LT(step, 1.1 * ownStep);
     }
 }
 

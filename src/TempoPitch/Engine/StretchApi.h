@@ -26,6 +26,10 @@ public:
     /// the effect's place.
     virtual int64_t NextInputFrame() = 0;
 
+    /// Whether audio was heard before an engine that starts now, which its input would have played next: its first
+    /// block then fades in from that input rather than cutting into it.
+    virtual bool StartsAfterHeardInput() { return false; }
+
 protected:
     ~IStretchClient() = default;
 };

@@ -143,6 +143,18 @@ void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan
     m_fade.Start(handOver.tail);
 }
 
+void CStretchEngine::FadeInFromInput(int64_t position)
+{
+    // Where the pull failed too, the ring holds silence in place of that input, which would cut it off.
+    std::optional<int64_t> delivered;
+    m_input.ForEachDeliveredRun(position, [&](int64_t start, int64_t) { delivered = delivered.value_or(start); });
+    if (delivered != position)
+        return;
+    TTail tail;
+    m_input.Frames().Read(position, tail);
+    m_fade.Start(tail);
+}
+
 void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
 {
     const auto inputFrames = static_cast<int64_t>(frames / settings.timeRatio);
@@ -203,11 +215,14 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 
 void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
 {
-    if (!m_mode)
-        Start(settings.plan, m_input.PlayPosition(), m_input.TakeTimeLineLead());
+    const std::optional<int64_t> startsAt = m_mode ? std::nullopt : std::optional(m_input.PlayPosition());
+    if (startsAt)
+        Start(settings.plan, *startsAt, m_input.TakeTimeLineLead());
     m_settings = settings;
 
     PullAndAnalyse(settings, FrameCount(output));
+    if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
+        FadeInFromInput(*startsAt);
     if (settings.automated)
         m_automation.SetAutomationSource(client, settings);
 

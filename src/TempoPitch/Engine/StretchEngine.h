@@ -54,6 +54,8 @@ private:
     /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
     /// what the resampler holds.
     int64_t TimeLinePosition() const;
+    /// The first block fades in from the input at `position`, where the resampler starts on silence and would ring.
+    void FadeInFromInput(int64_t position);
     void PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
