@@ -145,7 +145,7 @@ void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan
 
 void CStretchEngine::FadeInFromInput(int64_t position)
 {
-    // Where the pull failed too, the ring holds silence in place of that input, which would cut it off.
+    // Where no pull brought that input, the ring holds silence in its place, which would cut the tone off.
     std::optional<int64_t> delivered;
     m_input.ForEachDeliveredRun(position, [&](int64_t start, int64_t) { delivered = delivered.value_or(start); });
     if (delivered != position)
@@ -221,8 +221,6 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
     m_settings = settings;
 
     PullAndAnalyse(settings, FrameCount(output));
-    if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
-        FadeInFromInput(*startsAt);
     if (settings.automated)
         m_automation.SetAutomationSource(client, settings);
 
@@ -232,5 +230,8 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
         RenderGrains(output, block);
     else
         RenderResampled(output, block);
+    // From what the block pulled, which may have come only once a failed pull was tried again.
+    if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
+        FadeInFromInput(*startsAt);
     m_fade.Apply(output);
 }
