@@ -225,9 +225,13 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
     if (id == ParameterId::EffectSelection || (id == kAllParameters && !g_ignoresAllParametersNotice.IsYes()))
     {
         // What the member had before the host chose it is the container's to hand over; what the host sets on it
-        // from now until the switch is made stands.
+        // from now until the switch is made stands, also through further notices before that switch: one that
+        // repeats the selection, or a flurry that comes back to this member.
         if (IAudioEffect* chosen = GetSelection().chosen)
-            RecordOwnSettings(*chosen);
+        {
+            const bool switchWaits = TakePendingChanges(false).b & ContainerUpdate::SwitchSelection;
+            RecordOwnSettings(*chosen, switchWaits ? ChangedByHost(*chosen) : THostChanges());
+        }
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
         if (g_defersUpdates.IsNo() && HasState(StateFlag::LocalPlaying))

@@ -114,16 +114,26 @@ bool CTimeEffect::SetBypassed(bool bypass, bool self, bool automatic)
 
 void CTimeEffect::SetParameterValueByID(int id, float value, bool notify, bool clamp, TEffectID effectId, int instance)
 {
-    // The value first: whoever sees the count move reads this caller's value, or a later one.
     if (id == ParameterId::Tempo)
-    {
-        float minimum = 0.0f;
-        float maximum = 0.0f;
-        const bool ranged = clamp && GetParameterRangeByID(id, &minimum, &maximum, nullptr);
-        m_givenTempo = ranged ? std::clamp(value, minimum, maximum) : value;
-        ++m_tempoSets;
-    }
+        CountTempoGiven(value, clamp);
     CAudioEffect::SetParameterValueByID(id, value, notify, clamp, effectId, instance);
+}
+
+void CTimeEffect::SetParameterValue(int index, float value, bool notify, bool clamp, TEffectID effectId, int instance)
+{
+    if (CAudioEffect::GetParameterID(index) == ParameterId::Tempo)
+        CountTempoGiven(value, clamp);
+    CAudioEffect::SetParameterValue(index, value, notify, clamp, effectId, instance);
+}
+
+void CTimeEffect::CountTempoGiven(float value, bool clamp)
+{
+    // The value first: whoever sees the count move reads this caller's value, or a later one.
+    float minimum = 0.0f;
+    float maximum = 0.0f;
+    const bool ranged = clamp && GetParameterRangeByID(ParameterId::Tempo, &minimum, &maximum, nullptr);
+    m_givenTempo = ranged ? std::clamp(value, minimum, maximum) : value;
+    ++m_tempoSets;
 }
 
 namespace

@@ -43,6 +43,9 @@ public:
     /// count whether the host gave a member a tempo since the container itself did, even the one that it had.
     void AE_CALL SetParameterValueByID(int id, float value, bool notify, bool clamp = false, TEffectID effectId = 0,
                                        int instance = 0) override;
+    /// The same by index, counted alike.
+    void AE_CALL SetParameterValue(int index, float value, bool notify, bool clamp = false, TEffectID effectId = 0,
+                                   int instance = 0) override;
     uint32_t TempoSets() const { return m_tempoSets; }
     /// Gives the effect a tempo of the container's unless a caller has given it one since the count was `sets`. One
     /// that a caller gives while this is set stands, whichever of the two is set first. Answers whether this one did.
@@ -138,6 +141,8 @@ private:
     void ForgetRewoundInput();
     /// Room at the front of `receiver`'s input for `bytes` bytes that this effect gives back; null when there is none.
     uint8_t* HandBack(CAudioEffect& receiver, int bytes);
+    /// Counts a caller's tempo, as the setters store it.
+    void CountTempoGiven(float value, bool clamp);
 
     std::span<const TParameterSpec> m_specs;
     std::atomic<uint32_t> m_enableCalls = 0;

@@ -24,6 +24,19 @@ double Hertz(const host::TAudio& audio)
     return ToneFrequency(Channel(audio.samples, 0, 0.0, audio.Seconds()));
 }
 
+/// The index of the parameter with the id, as a host that sets values by index finds it; -1 for none.
+int IndexOfParameter(IAudioEffect& effect, int id)
+{
+    for (int index = 0;; ++index)
+    {
+        const int found = effect.GetParameterID(index);
+        if (found == id)
+            return index;
+        if (found <= 0)
+            return -1;
+    }
+}
+
 class Container : public CModuleFixture
 {
 protected:
@@ -534,7 +547,8 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 // A selection from another thread during play is made with the next block. A host that switches the member that it
 // chose off, bypasses it or gives it a tempo before that block has the last word as well: the switch leaves that member
 // as the host left it. That holds for a tempo that the member has already, the one that the host gave it before it
-// chose it, too.
+// chose it, too, and for one set by index. Further notices of the selection before that block, one that repeats it or
+// a flurry that comes back to it, leave the host's tempo standing.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     enum class HostSets
@@ -542,15 +556,29 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         Off,
         Tempo,
         SameTempo,
-        Bypass
+        Bypass,
+        SameTempoByIndex,
+        TempoThenRepeated,
+        TempoThenComesBack
     };
     constexpr int kRate = 44100;
     for (const int blockFrames : {17, 512})
         for (const bool hides : {false, true})
             for (const bool resamples : {true, false})
-                for (const HostSets sets : {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass})
+                for (const HostSets sets :
+                     {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass, HostSets::SameTempoByIndex,
+                      HostSets::TempoThenRepeated, HostSets::TempoThenComesBack})
                 {
-                    constexpr const char* kSets[] = {"off", "tempo", "same tempo", "bypass"};
+                    constexpr const char* kSets[] = {"off",
+                                                     "tempo",
+                                                     "same tempo",
+                                                     "bypass",
+                                                     "same tempo by index",
+                                                     "tempo, then the selection repeated",
+                                                     "tempo, then the selection away and back"};
+                    const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex;
+                    const bool halfTempo = sets == HostSets::Tempo || sets == HostSets::TempoThenRepeated ||
+                                           sets == HostSets::TempoThenComesBack;
                     SCOPED_TRACE(testing::Message()
                                  << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
                                  << (resamples ? "resample" : "tempo-pitch") << ", " << kSets[static_cast<int>(sets)]);
@@ -576,31 +604,44 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                         if (!resamples && at(0.5))
                             container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
                         // The resample member has tempo 1 from the start; the other one, off by now, is given it.
-                        if (sets == HostSets::SameTempo && at(0.75))
+                        if (sameTempo && at(0.75))
                             chosen.SetParameterValueByID(ParameterId::Tempo, 1.0f, true, true);
                         if (at(1))
                         {
-                            std::jthread([&] {
-                                container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 1.0f : 0.0f,
-                                                                true);
-                            }).join();
+                            const auto select = [&](bool resample) {
+                                std::jthread([&] {
+                                    container.SetParameterValueByID(ParameterId::EffectSelection,
+                                                                    resample ? 1.0f : 0.0f, true);
+                                }).join();
+                            };
+                            select(resamples);
                             if (sets == HostSets::Off)
                                 chosen.SetEnabled(false);
                             else if (sets == HostSets::Bypass)
                                 chosen.SetBypassed(true);
+                            else if (sets == HostSets::SameTempoByIndex)
+                                chosen.SetParameterValue(IndexOfParameter(chosen, ParameterId::Tempo), 1.0f, true,
+                                                         true);
                             else
-                                chosen.SetParameterValueByID(ParameterId::Tempo, sets == HostSets::Tempo ? 0.5f : 1.0f,
-                                                             true, true);
+                                chosen.SetParameterValueByID(ParameterId::Tempo, halfTempo ? 0.5f : 1.0f, true, true);
+                            if (sets == HostSets::TempoThenRepeated)
+                                std::jthread([&] {
+                                    container.OnParameterChanged(ParameterId::EffectSelection);
+                                }).join();
+                            if (sets == HostSets::TempoThenComesBack)
+                            {
+                                select(!resamples);
+                                select(resamples);
+                            }
                         }
                         playback.RenderBlock(output, blockFrames);
                     }
                     // A host that hides the other member finds one with nothing to do at tempo 1 left off, until it
                     // has.
-                    const bool neutral = hides && sets == HostSets::SameTempo;
+                    const bool neutral = hides && sameTempo;
                     EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off && !neutral);
                     EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
-                    const TClockErrors errors =
-                        MeasureClock(output.samples, blockFrames, sets == HostSets::Tempo ? 0.5 : 1.0, 1.5);
+                    const TClockErrors errors = MeasureClock(output.samples, blockFrames, halfTempo ? 0.5 : 1.0, 1.5);
                     EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
                     EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
                 }
