@@ -209,6 +209,36 @@ TEST_F(HandBack, GoesOnFromTheFrameThatSlicingLetsHear)
     }
 }
 
+// The phase vocoder hears each grain about its centre, which lies behind its time line when it shortens or lengthens
+// the grains. The way that takes over starts from what is heard, and the vocoder that comes back, after a short trip
+// that leaves it the input before the return or a long one that does not, goes on at its pace from the frame reached.
+TEST_F(HandBack, GoesOnFromTheFrameThatThePhaseVocoderLetsHear)
+{
+    // Once the vocoder's first grains are whole: its opening plays the source as it is.
+    constexpr int64_t kSettled = 4000;
+    const double trips[] = {2.0, 2.3, 3.5, 5.5, 6.0, 6.1};
+    for (const TMove& move : {kMultiSync, kResampleMember})
+        for (const int algorithm : {AlgorithmId::Smoothed, AlgorithmId::StretchingSmoothed})
+            for (const auto& [tempo, pitch] : {std::pair{2.0f, -5.0f}, {1.7f, 0.0f}, {kTempo, 5.0f}})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << move.name << ", algorithm " << algorithm << ", tempo " << tempo << ", pitch " << pitch);
+                TStretch stretch = WithAlgorithm(algorithm, pitch);
+                stretch.tempo = tempo;
+                const TMovedRun run = Play(ClockSource(), stretch, move, trips, 7);
+                ASSERT_EQ(run.moves.size(), std::size(trips));
+                for (size_t i = 0; i < run.moves.size(); ++i)
+                {
+                    const double pace = i % 2 == 0 && move.awayPace > 0 ? move.awayPace : tempo;
+                    const std::optional<double> before = HeardAt(run.output, run.moves[i] - 1);
+                    const std::optional<double> after = HeardAt(run.output, run.moves[i] + kSettled);
+                    ASSERT_TRUE(before && after);
+                    const double jump = *after - *before - pace * static_cast<double>(kSettled + 1) / kRate;
+                    EXPECT_NEAR(jump * 1000, 0, 5) << "milliseconds at move " << i;
+                }
+            }
+}
+
 // The time line that Slicing left is the one that it takes up when it comes back, so that its slices keep their
 // stretched time: the gap or the overlap before its next slice makes up for where the first one started. It takes up
 // the slice that it left as well: had each return started a full slice, returns that come again before its end, as

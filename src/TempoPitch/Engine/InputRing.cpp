@@ -84,6 +84,7 @@ void CInputRing::Reset()
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
     m_givenUpFrom.reset();
+    m_goesOn = false;
 }
 
 template <typename TSample>
@@ -170,6 +171,7 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
     else
         m_frames.Restart(position);
     m_playPosition = position;
+    m_goesOn = position > 0;
 }
 
 void CInputRing::FillTo(int64_t end)

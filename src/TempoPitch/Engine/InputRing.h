@@ -105,6 +105,8 @@ public:
     void Rewind(int64_t position, const TInputMark& end, const TTimeLineLead& lead);
     /// The lead that the last engine left; once.
     TTimeLineLead TakeTimeLineLead() { return std::exchange(m_timeLineLead, {}); }
+    /// Whether the last `TakeUp` went on from a frame that other ways played up to, rather than from the start; once.
+    bool TakeGoesOn() { return std::exchange(m_goesOn, false); }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
     /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
@@ -161,6 +163,7 @@ private:
     std::optional<TInputMark> m_takeUpMark = kStartOfPlay;
     /// The first frame given up by `Rewind`, while the frames from there on are the input that other ways play.
     std::optional<int64_t> m_givenUpFrom;
+    bool m_goesOn = false;
 };
 
 template <typename TVisit>

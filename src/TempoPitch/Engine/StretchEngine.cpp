@@ -34,7 +34,7 @@ bool ResamplesGrains(GrainMode mode)
 }
 
 std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start,
-                                          int64_t timeLine, std::optional<int64_t> sliceLeft)
+                                          int64_t timeLine, std::optional<int64_t> sliceLeft, bool takesOver)
 {
     switch (plan.grainMode)
     {
@@ -45,7 +45,7 @@ std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcess
     case GrainMode::Frames:
     case GrainMode::FrameSegments:
         return std::make_unique<CFrameStretch>(grains, start, plan.grainMode == GrainMode::FrameSegments,
-                                               plan.smoothing);
+                                               plan.smoothing, takesOver);
     default:
         return std::make_unique<CStandardStretch>(grains, start, plan.grainMode == GrainMode::Segments);
     }
@@ -90,14 +90,16 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, const TTim
     m_automation.Restart(static_cast<double>(timeLine));
     if (plan.beatDetection)
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
-    m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt);
+    // Play goes on here, rather than starting: another way or another engine played up to this frame.
+    const bool takesOver = m_input.TakeGoesOn() || m_input.Frames().Start() < position;
+    m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt, takesOver);
 }
 
 int64_t CStretchEngine::HeardPosition() const
 {
     const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt;
     const CFrameRing& frames = m_input.Frames();
-    return std::clamp(heard.value_or(TimeLinePosition()), frames.Start(), frames.End());
+    return std::clamp(heard.value_or(TimeLinePosition() - HeardLag()), frames.Start(), frames.End());
 }
 
 TTimeLineLead CStretchEngine::TimeLineLead() const
@@ -120,6 +122,14 @@ bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClien
     block.ratio = settings.timeRatio / SemitonesToResampleFactor(settings.pitch);
     const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block));
     return misplaced < kMisplacedSeconds * settings.plan.sampleRate;
+}
+
+int64_t CStretchEngine::HeardLag() const
+{
+    if (!m_mode)
+        return 0;
+    const int64_t next = m_grains.Position() - std::llround(m_resampler.FramesAhead());
+    return std::llround(m_mode->HeardLag(next, m_grainRatio));
 }
 
 int64_t CStretchEngine::TimeLinePosition() const

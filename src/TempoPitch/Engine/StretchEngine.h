@@ -56,6 +56,8 @@ private:
     int64_t TimeLinePosition() const;
     /// The first block fades in from the input at `position`, where the resampler starts on silence and would ring.
     void FadeInFromInput(int64_t position);
+    /// How far the source frame that the next output frame lets hear lies behind the time line.
+    int64_t HeardLag() const;
     void PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);

@@ -9,6 +9,17 @@ constexpr int kTransientMargin = 50;
 constexpr int kTransientHops = 7;
 } // namespace
 
+// Each grain is read about the time line and heard about its centre, a centre's worth of output frames later, at the
+// pace of the source. The source that opens a run is heard as it is, so the lag grows through it.
+double CFrameStretch::HeardLag(int64_t output, double ratio) const
+{
+    if (!m_running || ratio <= 0.0)
+        return 0.0;
+    const int64_t runStart = m_dryEnd - m_spectral.Centre();
+    const auto through = static_cast<double>(std::clamp<int64_t>(output - runStart, 0, m_spectral.Centre()));
+    return through * (1.0 / ratio - 1.0);
+}
+
 bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
 {
     const int reach = (block.ratio > 1.0 ? 1 : 2) * m_spectral.Length();
@@ -19,9 +30,30 @@ bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
         return false;
     }
 
-    if (!m_running)
+    const bool primed = std::exchange(m_takesOver, false) && TakeOver(block);
+    if (!m_running && !primed)
         StartFrames();
     StretchFrames(block);
+    return true;
+}
+
+bool CFrameStretch::TakeOver(const TGrainBlock& block)
+{
+    const double lag = m_spectral.Centre() * (1.0 / block.ratio - 1.0);
+    const int64_t back = m_spectral.Length() - m_spectral.SynthesisHop();
+    const double srcPos = m_srcPos + lag - static_cast<double>(back) / block.ratio;
+    if (std::floor(srcPos) < static_cast<double>(m_grains.Input().Frames().Start()))
+    {
+        m_srcPos += lag;
+        m_readPos = std::llround(m_srcPos);
+        return false;
+    }
+
+    m_outPos -= back;
+    m_srcPos = srcPos;
+    m_readPos = std::llround(m_srcPos);
+    m_spectral.Restart();
+    m_dryEnd = m_outPos - m_spectral.Centre();
     return true;
 }
 

@@ -8,15 +8,22 @@
 class CFrameStretch final : public CGrainProcess
 {
 public:
-    CFrameStretch(CGrainProcessor& grains, int64_t start, bool segmented, int smoothing)
-        : CGrainProcess(grains, start, segmented), m_spectral(smoothing)
+    /// A stretch that `takesOver` during play goes on from `start` as heard, with its time line its own lag ahead.
+    CFrameStretch(CGrainProcessor& grains, int64_t start, bool segmented, int smoothing, bool takesOver = false)
+        : CGrainProcess(grains, start, segmented), m_spectral(smoothing), m_takesOver(takesOver)
     {
     }
+
+    double HeardLag(int64_t output, double ratio) const override;
 
 private:
     bool StretchProcess(const TGrainBlock& block, const TRest& rest) override;
 
     void StartFrames();
+    /// Moves the time line its lag ahead of the frame heard. Where the input before that frame is held, the run
+    /// starts as if it had been under way, with whole grains about the frame heard; elsewhere its opening skips the
+    /// lag, which its first grains would otherwise play late for good. Answers whether the run is under way.
+    bool TakeOver(const TGrainBlock& block);
     void StretchFrames(const TGrainBlock& block);
     /// Moves the read position through a long hop in steps, all but the last. Answers the frames that are left.
     int FollowPhases(int analysisHop);
@@ -28,6 +35,7 @@ private:
 
     CSpectralGrain m_spectral;
     bool m_running = false;
+    bool m_takesOver;
     int64_t m_dryEnd = 0; ///< The output position at which the frames take over from the source.
     int64_t m_lastTransient = -1;
 };

@@ -36,6 +36,10 @@ public:
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.
     virtual std::optional<int64_t> HeardSource() const { return std::nullopt; }
+    /// How many source frames the one heard at a grain output frame lies behind the time line there, for a mode whose
+    /// grains are heard about their centres: a grain laid at a ratio other than 1 lets its centre be heard where the
+    /// time line has moved on by a ratio's worth of the frames before it.
+    virtual double HeardLag(int64_t /*output*/, double /*ratio*/) const { return 0.0; }
     /// The source frames from the one heard next to the end of the slice under way, for a mode that makes up for its
     /// distance from the time line only between slices; nothing for the others.
     virtual std::optional<int64_t> SliceLeft() const { return std::nullopt; }
