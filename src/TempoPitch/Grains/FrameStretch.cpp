@@ -42,9 +42,11 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     const double lag = m_spectral.Centre() * (1.0 / block.ratio - 1.0);
     const int64_t back = m_spectral.Length() - m_spectral.SynthesisHop();
     const double srcPos = m_srcPos + lag - static_cast<double>(back) / block.ratio;
-    if (std::floor(srcPos) < static_cast<double>(m_grains.Input().Frames().Start()))
+    const auto held = static_cast<double>(m_grains.Input().Frames().Start());
+    if (std::floor(srcPos) < held)
     {
-        m_srcPos += lag;
+        // The opening plays the source as it is from its time line, which may not go back before the input held.
+        m_srcPos = std::max(m_srcPos + lag, held);
         m_readPos = std::llround(m_srcPos);
         return false;
     }
