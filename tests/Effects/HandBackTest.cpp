@@ -239,6 +239,31 @@ TEST_F(HandBack, GoesOnFromTheFrameThatThePhaseVocoderLetsHear)
             }
 }
 
+// Slowing down, the phase vocoder lets hear its grains ahead of its time line. After a trip that outlasts what the
+// ring held before the frame reached, its time line cannot start that far back: it must not read the input that is no
+// longer there, which is silence.
+TEST_F(HandBack, APhaseVocoderThatSlowsDownComesBackAfterALongTripWithoutAClick)
+{
+    const double trips[] = {1.0, 3.6, 4.0, 6.5};
+    for (const TMove& move : {kMultiSync, kResampleMember})
+        for (const int algorithm : {AlgorithmId::Smoothed, AlgorithmId::StretchingSmoothed})
+            for (const auto& [tempo, pitch] : {std::pair{0.5f, 0.0f}, {0.6f, -5.0f}})
+            {
+                SCOPED_TRACE(testing::Message()
+                             << move.name << ", algorithm " << algorithm << ", tempo " << tempo << ", pitch " << pitch);
+                TStretch stretch = WithAlgorithm(algorithm, pitch);
+                stretch.tempo = tempo;
+                const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 12)}), stretch, move, trips, 7);
+                ASSERT_EQ(run.moves.size(), std::size(trips));
+                for (size_t i = 1; i < run.moves.size(); i += 2)
+                {
+                    const double back = static_cast<double>(run.moves[i]) / kRate;
+                    const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
+                    EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440 * std::exp2(pitch / 12))) << "return " << i / 2;
+                }
+            }
+}
+
 // The time line that Slicing left is the one that it takes up when it comes back, so that its slices keep their
 // stretched time: the gap or the overlap before its next slice makes up for where the first one started. It takes up
 // the slice that it left as well: had each return started a full slice, returns that come again before its end, as
