@@ -240,8 +240,8 @@ TEST_F(HandBack, GoesOnFromTheFrameThatThePhaseVocoderLetsHear)
 }
 
 // Slowing down, the phase vocoder lets hear its grains ahead of its time line. After a trip that outlasts what the
-// ring held before the frame reached, its time line cannot start that far back: it must not read the input that is no
-// longer there, which is silence.
+// ring held before the frame reached, its first grains cannot be read that far back: it must not read the input that
+// is no longer there, which is silence. (Its place after such a return is held above, by the trips of 3.5 to 5.5 s.)
 TEST_F(HandBack, APhaseVocoderThatSlowsDownComesBackAfterALongTripWithoutAClick)
 {
     const double trips[] = {1.0, 3.6, 4.0, 6.5};

@@ -10,14 +10,17 @@ constexpr int kTransientHops = 7;
 } // namespace
 
 // Each grain is read about the time line and heard about its centre, a centre's worth of output frames later, at the
-// pace of the source. The source that opens a run is heard as it is, so the lag grows through it.
+// pace of the source. The source that opens a run is heard as it is, so the lag grows through it. An opening read ahead
+// of the time line is heard that much earlier, and its grains after it until the time line reaches their read position.
 double CFrameStretch::HeardLag(int64_t output, double ratio) const
 {
     if (!m_running || ratio <= 0.0)
         return 0.0;
     const int64_t runStart = m_dryEnd - m_spectral.Centre();
-    const auto through = static_cast<double>(std::clamp<int64_t>(output - runStart, 0, m_spectral.Centre()));
-    return through * (1.0 / ratio - 1.0);
+    const auto since = static_cast<double>(std::max<int64_t>(output - runStart, 0));
+    const double through = std::min(since, static_cast<double>(m_spectral.Centre()));
+    const double lag = through * (1.0 / ratio - 1.0);
+    return m_readLead > 0 ? std::min(lag, since / ratio - through - static_cast<double>(m_readLead)) : lag;
 }
 
 bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
@@ -42,12 +45,14 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     const double lag = m_spectral.Centre() * (1.0 / block.ratio - 1.0);
     const int64_t back = m_spectral.Length() - m_spectral.SynthesisHop();
     const double srcPos = m_srcPos + lag - static_cast<double>(back) / block.ratio;
-    const auto held = static_cast<double>(m_grains.Input().Frames().Start());
-    if (std::floor(srcPos) < held)
+    const int64_t held = m_grains.Input().Frames().Start();
+    if (std::floor(srcPos) < static_cast<double>(held))
     {
-        // The opening plays the source as it is from its time line, which may not go back before the input held.
-        m_srcPos = std::max(m_srcPos + lag, held);
-        m_readPos = std::llround(m_srcPos);
+        // The opening plays the source as it is from its time line, or from the first frame held where that lies
+        // before: the time line keeps its lag, so that what follows is heard at its place.
+        m_srcPos += lag;
+        m_readPos = std::max(std::llround(m_srcPos), held);
+        m_readLead = m_readPos - std::llround(m_srcPos);
         return false;
     }
 
@@ -69,7 +74,10 @@ void CFrameStretch::StartFrames()
 void CFrameStretch::StretchFrames(const TGrainBlock& block)
 {
     // The hop is a whole number of frames, and varies so that on average it is exact.
-    const int analysisHop = static_cast<int>(std::max<int64_t>(std::llround(m_srcPos) - m_readPos, 1));
+    const int64_t ahead = std::llround(m_srcPos) - m_readPos;
+    const int analysisHop = static_cast<int>(std::max<int64_t>(ahead, 1));
+    if (ahead >= 1)
+        m_readLead = 0;
     TSpectralStep step{analysisHop, analysisHop};
     if (std::exchange(m_running, true))
     {

@@ -21,8 +21,9 @@ private:
 
     void StartFrames();
     /// Moves the time line its lag ahead of the frame heard. Where the input before that frame is held, the run
-    /// starts as if it had been under way, with whole grains about the frame heard; elsewhere its opening skips the
-    /// lag, which its first grains would otherwise play late for good. Answers whether the run is under way.
+    /// starts as if it had been under way, with whole grains about the frame heard; elsewhere it opens on the source
+    /// from its time line, or from the first frame held where the time line lies before it, and its grains wait at
+    /// that frame until the time line comes up to it. Answers whether the run is under way.
     bool TakeOver(const TGrainBlock& block);
     void StretchFrames(const TGrainBlock& block);
     /// Moves the read position through a long hop in steps, all but the last. Answers the frames that are left.
@@ -37,5 +38,7 @@ private:
     bool m_running = false;
     bool m_takesOver;
     int64_t m_dryEnd = 0; ///< The output position at which the frames take over from the source.
+    /// How far the opening's read position lies ahead of the time line, until the time line comes up to it.
+    int64_t m_readLead = 0;
     int64_t m_lastTransient = -1;
 };
