@@ -51,7 +51,7 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
         // The opening plays the source as it is from its time line, or from the first frame held where that lies
         // before: the time line keeps its lag, so that what follows is heard at its place.
         m_srcPos += lag;
-        m_readPos = std::max(std::llround(m_srcPos), held);
+        m_readPos = std::max<int64_t>(std::llround(m_srcPos), held);
         m_readLead = m_readPos - std::llround(m_srcPos);
         return false;
     }
