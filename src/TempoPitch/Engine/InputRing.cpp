@@ -84,6 +84,7 @@ void CInputRing::Reset()
     m_madeUpRuns = 0;
     m_takeUpMark = kStartOfPlay;
     m_givenUpFrom.reset();
+    m_rewound = false;
     m_goesOn = false;
 }
 
@@ -157,6 +158,7 @@ void CInputRing::Rewind(int64_t position, const TInputMark& end, const TTimeLine
     m_playPosition = position;
     m_timeLineLead = lead;
     m_takeUpMark = end;
+    m_rewound = true;
 }
 
 void CInputRing::TakeUp(int64_t nextInputFrame)
@@ -164,14 +166,17 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
     if (!m_takeUpMark)
         return;
 
-    const int64_t position = std::exchange(m_takeUpMark, std::nullopt)->SourceFrameOf(nextInputFrame);
+    const TInputMark mark = *std::exchange(m_takeUpMark, std::nullopt);
+    const int64_t position = mark.SourceFrameOf(nextInputFrame);
     const std::optional<int64_t> givenUpFrom = std::exchange(m_givenUpFrom, std::nullopt);
     if (givenUpFrom && position >= *givenUpFrom && position <= m_frames.End())
         m_frames.Truncate(position);
     else
         m_frames.Restart(position);
     m_playPosition = position;
-    m_goesOn = position > 0;
+    // An engine played before, or other ways read input since play started. The frame counts themselves say nothing:
+    // once a swap gives the container another first member, they are that member's.
+    m_goesOn = std::exchange(m_rewound, false) || nextInputFrame != mark.inputFrame;
 }
 
 void CInputRing::FillTo(int64_t end)

@@ -163,6 +163,7 @@ private:
     std::optional<TInputMark> m_takeUpMark = kStartOfPlay;
     /// The first frame given up by `Rewind`, while the frames from there on are the input that other ways play.
     std::optional<int64_t> m_givenUpFrom;
+    bool m_rewound = false; ///< The mark to take up is where an engine left off.
     bool m_goesOn = false;
 };
 

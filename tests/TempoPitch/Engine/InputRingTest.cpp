@@ -138,3 +138,40 @@ TEST(InputRing, KeepsTheFramesThatOtherWaysPlayedAsHistory)
         EXPECT_EQ(stream.NumberAt(position), position);
     }
 }
+
+// An engine that starts where an engine left off, or where other ways played on from the start of play, goes on from
+// a frame heard rather than opening as at the start. The frame's number tells nothing of it: once the effect counts its
+// input at another member, the frame that the mark gives may lie at or before 0.
+TEST(InputRing, TellsWhetherPlayGoesOnWhateverTheFrameNumber)
+{
+    const struct
+    {
+        const char* name;
+        bool rewound;     ///< An engine left off before.
+        int64_t position; ///< The source frame that the take-up goes on at.
+        bool goesOn;
+    } cases[] = {
+        {"start of play", false, 0, false},
+        {"after other ways from the start", false, 3000, true},
+        {"after an engine", true, 8000, true},
+        {"after an engine, at frame 0", true, 0, true},
+        {"after an engine, before frame 0", true, -6000, true},
+    };
+    for (const auto& [name, rewound, position, goesOn] : cases)
+    {
+        SCOPED_TRACE(name);
+        TStream stream;
+        auto& [source, ring] = stream;
+        TInputMark mark{0, 0};
+        if (rewound)
+        {
+            ring.ReadAhead(20000);
+            mark = {ring.DeliveredEnd(), source.next};
+            ring.Rewind(5000, mark, {});
+        }
+        ring.TakeUp(mark.inputFrame + position - mark.sourceFrame);
+        EXPECT_EQ(ring.PlayPosition(), position);
+        EXPECT_EQ(ring.TakeGoesOn(), goesOn);
+        EXPECT_FALSE(ring.TakeGoesOn()) << "once";
+    }
+}
