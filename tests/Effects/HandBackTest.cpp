@@ -436,3 +436,44 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheFrameHeard)
             EXPECT_NEAR(*jump, 0, tolerated) << "milliseconds";
         }
 }
+
+// A phase vocoder that takes over lays its time line its own lag ahead of the frame heard, whatever lead the engine
+// before it passed on: Slicing that comes after it keeps its slices where the vocoder's time line puts them, not where
+// both the vocoder's lag and that of a vocoder before it would.
+TEST_F(HandBack, SlicingAfterTwoPhaseVocodersKeepsItsSlicesInPlace)
+{
+    for (const int vocoder : {AlgorithmId::Smoothed, AlgorithmId::StretchingSmoothed})
+        for (const auto& [tempo, pitch] : {std::pair{kTempo, 5.0f}, {kTempo, 0.0f}, {0.5f, 0.0f}})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << vocoder << ", tempo " << tempo << ", pitch " << pitch);
+            TStretch stretch = WithAlgorithm(vocoder, pitch);
+            stretch.tempo = tempo;
+            const host::CTimeChain chain = MakeChain(stretch);
+            host::CSource source = ClockSource();
+            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, 512});
+            std::vector<uint8_t> block(512 * Layout::FrameBytes(stretch.layout));
+            const std::pair<double, int> moves[] = {
+                {1.5, AlgorithmId::Standard}, {2.0, vocoder}, {3.0, AlgorithmId::Slicing}};
+            TStereo output;
+            size_t next = 0;
+            for (int64_t frame = 0; frame < 7 * kRate; frame += 512)
+            {
+                if (next < std::size(moves) && frame >= moves[next].first * kRate)
+                    chain.Active().SetParameterValueByID(ParameterId::Algorithm,
+                                                         static_cast<float>(moves[next++].second), true);
+                playback.Calculate(block);
+                AppendBlock(output, block, stretch.layout);
+            }
+
+            // The first slice that starts after a gap, well after the move to Slicing.
+            const auto frames = std::ssize(output) / 2;
+            int64_t frame = 4 * kRate;
+            while (frame < frames && HeardAt(output, frame))
+                ++frame;
+            while (frame < frames && !HeardAt(output, frame))
+                ++frame;
+            ASSERT_LT(frame, frames) << "no slice starts after a gap";
+            const double due = tempo * static_cast<double>(frame) / kRate;
+            EXPECT_NEAR((*HeardAt(output, frame) - due) * 1000, 0, 2) << "milliseconds from its time";
+        }
+}

@@ -92,6 +92,10 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, const TTim
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
     // Play goes on here, rather than starting: another way or another engine played up to this frame.
     const bool takesOver = m_input.TakeGoesOn() || m_input.Frames().Start() < position;
+    // A phase vocoder that takes over lays its time line its own lag ahead of the frame heard, in place of the one
+    // passed to it: keeping that one as well would count the lag twice.
+    if (takesOver && (plan.grainMode == GrainMode::Frames || plan.grainMode == GrainMode::FrameSegments))
+        m_passedLead.frames = 0;
     m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt, takesOver);
 }
 
