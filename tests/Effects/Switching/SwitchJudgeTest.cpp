@@ -249,3 +249,28 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
             ExpectFindings(round, played, skip > 0);
         }
 }
+
+// A flurry that starts on a bypassed member at a tempo lets a block hear that member switched on once the toggles come
+// back to it, where the host hides the other member; where it shows both, the bypass stays.
+TEST(SwitchScript, AFlurryComesBackToTheMemberAsTheHostMayFindIt)
+{
+    TPathState bypassed;
+    bypassed.resamples = true;
+    bypassed.highQuality = false;
+    bypassed.tempo = 0.5f;
+    bypassed.multiSync = true;
+    bypassed.bypassed = true;
+    for (const bool hides : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << "hides " << hides);
+        const std::vector<TPathState> states =
+            FlurryStates({Act::Flurry, 5}, bypassed, {.hides = hides, .defers = true, .answersNothing = false});
+        const bool heardOn = std::ranges::any_of(states, [](const TPathState& state) {
+            return state.resamples && !state.PlaysDry() && state.Pace() == 0.5;
+        });
+        EXPECT_EQ(heardOn, hides);
+        EXPECT_TRUE(
+            std::ranges::any_of(states, [](const TPathState& state) { return state.resamples && state.bypassed; }));
+        EXPECT_TRUE(std::ranges::any_of(states, [](const TPathState& state) { return !state.resamples; }));
+    }
+}

@@ -263,12 +263,7 @@ private:
     /// The window thread toggles the selection while the audio thread plays; each block may see either member.
     void Flurry(const TAct& act)
     {
-        TPathState other = m_state;
-        Apply({Act::Selection, static_cast<float>(!m_state.resamples)}, other, m_host);
-        std::vector<TPathState> states = m_state.Possible();
-        for (const TPathState& state : other.Possible())
-            states.push_back(state);
-
+        const std::vector<TPathState> states = FlurryStates(act, m_state, m_host);
         const int toggles = static_cast<int>(act.value);
         m_window.Post([this, toggles, first = m_state.resamples, dice = CDice(m_round.seed + toggles)]() mutable {
             for (int toggle = 1; toggle <= toggles; ++toggle)

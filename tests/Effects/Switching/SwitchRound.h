@@ -114,6 +114,10 @@ std::ostream& operator<<(std::ostream& stream, const TSwitchRound& round);
 /// How the host's view changes with an act.
 void Apply(const TAct& act, TPathState& state, const THostAnswers& host);
 
+/// Every state that a block may play in while a flurry toggles the selection from `state`: the state after any of
+/// its toggles, a member that it shows again included.
+std::vector<TPathState> FlurryStates(const TAct& flurry, const TPathState& state, const THostAnswers& host);
+
 /// One block as it was played.
 struct TPlayedBlock
 {

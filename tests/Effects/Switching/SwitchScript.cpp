@@ -5,6 +5,7 @@
 
 #include <TempoPitch/TimeParameters.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -151,6 +152,22 @@ std::vector<TPathState> TPathState::Possible() const
     TPathState off = on;
     off.enabled = false;
     return {on, off};
+}
+
+// A host that hides the other member may find the member that it comes back to switched on, where it had left it
+// bypassed or off: after two toggles the first member is no longer the one that the flurry started from.
+std::vector<TPathState> FlurryStates(const TAct& flurry, const TPathState& state, const THostAnswers& host)
+{
+    std::vector<TPathState> states;
+    TPathState toggled = state;
+    for (int toggle = 0; toggle <= static_cast<int>(flurry.value); ++toggle)
+    {
+        for (const TPathState& possible : toggled.Possible())
+            if (std::ranges::find(states, possible) == states.end())
+                states.push_back(possible);
+        Apply({Act::Selection, static_cast<float>(!toggled.resamples)}, toggled, host);
+    }
+    return states;
 }
 
 void Apply(const TAct& act, TPathState& state, const THostAnswers& host)
