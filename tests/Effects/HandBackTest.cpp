@@ -477,3 +477,49 @@ TEST_F(HandBack, SlicingAfterTwoPhaseVocodersKeepsItsSlicesInPlace)
             EXPECT_NEAR((*HeardAt(output, frame) - due) * 1000, 0, 2) << "milliseconds from its time";
         }
 }
+
+// Standard lets hear the source about half a crossfade ahead of its time line when lengthening, and as far behind it
+// when shortening. A trip away must go on from that mean place, and the way back start the time line that far from
+// the frame heard, or a trip that leaves at one tempo and comes back at the other moves the place heard by a crossfade.
+TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
+{
+    struct TTrip
+    {
+        int algorithm;
+        float from; ///< The tempo on the way out.
+        float to;   ///< The tempo set while away, and on the way back.
+    };
+    const TTrip trips[] = {{AlgorithmId::Standard, 0.8f, 1.25f},
+                           {AlgorithmId::Standard, 1.25f, 0.8f},
+                           {AlgorithmId::Stretching, 0.8f, 1.25f},
+                           {AlgorithmId::Stretching, 1.25f, 0.8f}};
+    constexpr int kFrames = 512;
+    constexpr int64_t kOut = 2 * kRate / kFrames * kFrames;
+    constexpr int64_t kChange = kOut + kRate / 4 / kFrames * kFrames;
+    constexpr int64_t kBack = kOut + kRate / 2 / kFrames * kFrames;
+    for (const auto& [algorithm, from, to] : trips)
+    {
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to);
+        TStretch stretch = WithAlgorithm(algorithm);
+        stretch.tempo = from;
+        const host::CTimeChain chain = MakeChain(stretch);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+        std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+        TStereo output;
+        for (int64_t played = 0; played < 4 * kRate; played += kFrames)
+        {
+            if (played == kOut || played == kBack)
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, played == kOut ? 1 : 0, true);
+            if (played == kChange)
+                chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
+            playback.Calculate(block);
+            AppendBlock(output, block, stretch.layout);
+        }
+        // Multi-sync plays the source at its own pace.
+        const std::optional<double> before = MeanPlace(output, kOut, -0.8, 0, from);
+        const std::optional<double> after = MeanPlace(output, kBack, 0.3, 1.1, to);
+        ASSERT_TRUE(before && after);
+        EXPECT_NEAR((*after - *before - static_cast<double>(kBack - kOut) / kRate) * 1000, 0, 3) << "milliseconds";
+    }
+}

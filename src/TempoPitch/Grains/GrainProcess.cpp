@@ -14,9 +14,9 @@ constexpr int64_t kAttackFrames = 1024;
 constexpr int kShortestBridge = 4;
 } // namespace
 
-CGrainProcess::CGrainProcess(CGrainProcessor& grains, int64_t start, bool segmented)
-    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(start)), m_readPos(start),
-      m_laid({0, m_srcPos})
+CGrainProcess::CGrainProcess(CGrainProcessor& grains, int64_t start, int64_t timeLine, bool segmented)
+    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(timeLine)),
+      m_readPos(start), m_laid({0, m_srcPos})
 {
 }
 
