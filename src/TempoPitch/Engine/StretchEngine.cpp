@@ -132,8 +132,11 @@ int64_t CStretchEngine::HeardPosition() const
 {
     const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt;
     const CFrameRing& frames = m_input.Frames();
-    return std::clamp(heard.value_or(TimeLinePosition() - HeardLag() + std::llround(m_meanLead)), frames.Start(),
-                      frames.End());
+    // While grains laid before a change of ratio still play, what is heard keeps to the time line, and only once they
+    // have played out does it move to the mean place of the new ratio.
+    const bool meanPlace = m_mode && !m_mode->PlaysEarlierRatio(m_grainRatio);
+    const int64_t onTimeLine = TimeLinePosition() - HeardLag() + (meanPlace ? std::llround(m_meanLead) : 0);
+    return std::clamp(heard.value_or(onTimeLine), frames.Start(), frames.End());
 }
 
 TTimeLineLead CStretchEngine::TimeLineLead() const
@@ -253,11 +256,12 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
     }
 
     // After a change of ratio the grains move from the old mean lead to the new one at the pace that they gain on the
-    // time line.
+    // time line, once those laid at the old ratio have played.
     const double meanLead = MeanLead(settings, block.ratio);
     const double moved = std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) * ratio;
-    m_meanLead =
-        meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
+    if (!m_mode->PlaysEarlierRatio(block.ratio))
+        m_meanLead =
+            meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
 
     // Interpolated 16-bit output has the same headroom as the polyphase filter's.
     if (settings.shortSamples && (settings.automated || m_resampler.Interpolates()))

@@ -43,6 +43,13 @@ double CGrainProcess::LaidSourceAtEnd(const TGrainBlock& block) const
     return m_laid.SourceAt(static_cast<double>(block.end), {static_cast<double>(m_outPos), m_srcPos}, ratio);
 }
 
+bool CGrainProcess::PlaysEarlierRatio(double ratio) const
+{
+    const auto played = static_cast<double>(m_grains.Position());
+    return m_laid.BentAfter(played) ||
+           (m_laidRatio > 0 && m_laidRatio != ratio && static_cast<double>(m_outPos) > played);
+}
+
 void CGrainProcess::Advance(int64_t frames, double ratio)
 {
     m_laid.Played(static_cast<double>(m_grains.Position()));

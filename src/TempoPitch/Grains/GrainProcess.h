@@ -12,6 +12,7 @@ public:
     void LayGrains(const TGrainBlock& block) final;
     double SourceAtEnd(const TGrainBlock& block) const final;
     double LaidSourceAtEnd(const TGrainBlock& block) const final;
+    bool PlaysEarlierRatio(double ratio) const final;
 
 protected:
     /// Reads from `start` on, with the time line at `timeLine` there.
