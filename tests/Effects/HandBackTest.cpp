@@ -481,25 +481,29 @@ TEST_F(HandBack, SlicingAfterTwoPhaseVocodersKeepsItsSlicesInPlace)
 // Standard lets hear the source about half a crossfade ahead of its time line when lengthening, and as far behind it
 // when shortening. A trip away must go on from that mean place, and the way back start the time line that far from
 // the frame heard, or a trip that leaves at one tempo and comes back at the other moves the place heard by a crossfade.
+// A bypass keeps the engine going at the ratio 1, where the grains splice no more and play on about the time line: a
+// trip from there goes on from the time line.
 TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
 {
     struct TTrip
     {
         int algorithm;
-        float from; ///< The tempo on the way out.
-        float to;   ///< The tempo set while away, and on the way back.
+        float from;    ///< The tempo on the way out.
+        float to;      ///< The tempo set while away, and on the way back.
+        bool bypassed; ///< From a second before the trip on.
     };
-    const TTrip trips[] = {{AlgorithmId::Standard, 0.8f, 1.25f},
-                           {AlgorithmId::Standard, 1.25f, 0.8f},
-                           {AlgorithmId::Stretching, 0.8f, 1.25f},
-                           {AlgorithmId::Stretching, 1.25f, 0.8f}};
+    const TTrip trips[] = {{AlgorithmId::Standard, 0.8f, 1.25f, false},   {AlgorithmId::Standard, 1.25f, 0.8f, false},
+                           {AlgorithmId::Stretching, 0.8f, 1.25f, false}, {AlgorithmId::Stretching, 1.25f, 0.8f, false},
+                           {AlgorithmId::Standard, 0.8f, 0.8f, true},     {AlgorithmId::Standard, 1.25f, 1.25f, true}};
     constexpr int kFrames = 512;
+    constexpr int64_t kBypass = kRate / kFrames * kFrames;
     constexpr int64_t kOut = 2 * kRate / kFrames * kFrames;
     constexpr int64_t kChange = kOut + kRate / 4 / kFrames * kFrames;
     constexpr int64_t kBack = kOut + kRate / 2 / kFrames * kFrames;
-    for (const auto& [algorithm, from, to] : trips)
+    for (const auto& [algorithm, from, to, bypassed] : trips)
     {
-        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to);
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to
+                                        << (bypassed ? ", bypassed" : ""));
         TStretch stretch = WithAlgorithm(algorithm);
         stretch.tempo = from;
         const host::CTimeChain chain = MakeChain(stretch);
@@ -509,6 +513,8 @@ TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
         TStereo output;
         for (int64_t played = 0; played < 4 * kRate; played += kFrames)
         {
+            if (bypassed && played == kBypass)
+                chain.Active().SetBypassed(true);
             if (played == kOut || played == kBack)
                 chain.Active().SetParameterValueByID(ParameterId::MultiSync, played == kOut ? 1 : 0, true);
             if (played == kChange)
@@ -516,9 +522,9 @@ TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
             playback.Calculate(block);
             AppendBlock(output, block, stretch.layout);
         }
-        // Multi-sync plays the source at its own pace.
-        const std::optional<double> before = MeanPlace(output, kOut, -0.8, 0, from);
-        const std::optional<double> after = MeanPlace(output, kBack, 0.3, 1.1, to);
+        // Multi-sync plays the source at its own pace, and so does a bypass.
+        const std::optional<double> before = MeanPlace(output, kOut, -0.8, 0, bypassed ? 1 : from);
+        const std::optional<double> after = MeanPlace(output, kBack, 0.3, 1.1, bypassed ? 1 : to);
         ASSERT_TRUE(before && after);
         EXPECT_NEAR((*after - *before - static_cast<double>(kBack - kOut) / kRate) * 1000, 0, 3) << "milliseconds";
     }

@@ -256,9 +256,12 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
     }
 
     // After a change of ratio the grains move from the old mean lead to the new one at the pace that they gain on the
-    // time line, once those laid at the old ratio have played.
+    // time line, once those laid at the old ratio have played. At the ratio 1 they gain nothing and splice no more:
+    // they go on from where the last splice brought them, about the time line, as a bypass plays on.
     const double meanLead = MeanLead(settings, block.ratio);
-    const double moved = std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) * ratio;
+    const double moved = block.ratio == 1.0
+                             ? INFINITY
+                             : std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) * ratio;
     if (!m_mode->PlaysEarlierRatio(block.ratio))
         m_meanLead =
             meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
