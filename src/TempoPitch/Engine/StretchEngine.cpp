@@ -111,7 +111,7 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
     const int64_t taken =
         takesLead ? std::clamp<int64_t>(lead.frames, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine)
                   : (position > 0 ? std::llround(MeanLead(settings, GrainRatio(settings))) : 0);
-    m_passedLead = takesLead ? TTimeLineLead{} : TTimeLineLead{lead.frames - taken, lead.sliceLeft};
+    m_passedLead = takesLead ? TTimeLineLead{} : lead;
     m_meanLead = takesLead ? 0.0 : static_cast<double>(taken);
     const int64_t timeLine = position - taken;
     m_input.RestartPlayAt(timeLine);
@@ -128,21 +128,27 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
     m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt, takesOver);
 }
 
+// While grains laid before a change of ratio still play, what is heard keeps to the time line, and only once they have
+// played out does it move to the mean place of the new ratio.
+int64_t CStretchEngine::MeanPlaceLead() const
+{
+    return m_mode && !m_mode->HeardSource() && !m_mode->PlaysEarlierRatio(m_grainRatio) ? std::llround(m_meanLead) : 0;
+}
+
 int64_t CStretchEngine::HeardPosition() const
 {
     const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt;
     const CFrameRing& frames = m_input.Frames();
-    // While grains laid before a change of ratio still play, what is heard keeps to the time line, and only once they
-    // have played out does it move to the mean place of the new ratio.
-    const bool meanPlace = m_mode && !m_mode->PlaysEarlierRatio(m_grainRatio);
-    const int64_t onTimeLine = TimeLinePosition() - HeardLag() + (meanPlace ? std::llround(m_meanLead) : 0);
-    return std::clamp(heard.value_or(onTimeLine), frames.Start(), frames.End());
+    return std::clamp(heard.value_or(TimeLinePosition() - HeardLag() + MeanPlaceLead()), frames.Start(), frames.End());
 }
 
 TTimeLineLead CStretchEngine::TimeLineLead() const
 {
     const std::optional<int64_t> sliceLeft = m_mode ? m_mode->SliceLeft() : std::nullopt;
-    return {HeardPosition() - TimeLinePosition() + m_passedLead.frames, sliceLeft ? sliceLeft : m_passedLead.sliceLeft};
+    // Standard's mean lead is where its own splices let hear its time line; a successor that is not Standard would
+    // take it for a lead of its own to make up, which Standard's successor finds again for itself.
+    const int64_t lead = HeardPosition() - TimeLinePosition() - MeanPlaceLead();
+    return {lead + m_passedLead.frames, sliceLeft ? sliceLeft : m_passedLead.sliceLeft};
 }
 
 bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client)

@@ -55,6 +55,8 @@ private:
     /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
     /// what the resampler holds.
     int64_t TimeLinePosition() const;
+    /// How far Standard lets hear the source from its time line on average, in source frames; 0 for other modes.
+    int64_t MeanPlaceLead() const;
     /// The first block fades in from the input at `position`, where the resampler starts on silence and would ring.
     void FadeInFromInput(int64_t position);
     /// How far the source frame that the next output frame lets hear lies behind the time line.
