@@ -122,6 +122,17 @@ double OwnStep(double hertz)
     return 0.5 * 2 * std::numbers::pi * hertz / kRate;
 }
 
+/// Every second move is a return to the engine, which must not click on a tone of 440 Hz at the pitch.
+void ExpectNoClickAtTheReturns(const TMovedRun& run, float pitch)
+{
+    for (size_t i = 1; i < run.moves.size(); i += 2)
+    {
+        const double back = static_cast<double>(run.moves[i]) / kRate;
+        const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
+        EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440 * std::exp2(pitch / 12))) << "return " << i / 2;
+    }
+}
+
 /// A way for the audio to leave Slicing, or to come to it, and back.
 struct TSlicingMove
 {
@@ -171,12 +182,7 @@ TEST_F(HandBack, FadesFromTheInputPassedThroughIntoEveryAlgorithm)
                 stretch.tempo = tempo;
                 const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 6)}), stretch, move, trips, 5.5);
                 ASSERT_EQ(run.moves.size(), std::size(trips));
-                for (size_t i = 1; i < run.moves.size(); i += 2)
-                {
-                    const double back = static_cast<double>(run.moves[i]) / kRate;
-                    const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
-                    EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440 * std::exp2(pitch / 12))) << "return " << i / 2;
-                }
+                ExpectNoClickAtTheReturns(run, pitch);
             }
 }
 
@@ -255,12 +261,7 @@ TEST_F(HandBack, APhaseVocoderThatSlowsDownComesBackAfterALongTripWithoutAClick)
                 stretch.tempo = tempo;
                 const TMovedRun run = Play(host::CSource({StereoTones(440, 0, 12)}), stretch, move, trips, 7);
                 ASSERT_EQ(run.moves.size(), std::size(trips));
-                for (size_t i = 1; i < run.moves.size(); i += 2)
-                {
-                    const double back = static_cast<double>(run.moves[i]) / kRate;
-                    const std::vector<float> left = Channel(run.output, 0, back - 0.02, back + 0.1);
-                    EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440 * std::exp2(pitch / 12))) << "return " << i / 2;
-                }
+                ExpectNoClickAtTheReturns(run, pitch);
             }
 }
 
