@@ -692,7 +692,7 @@ void CTempoPitchResampleEffContainer::FadeFromInput()
     // The host's fill failed: a member whose engine starts now fades in from the input that it pulls.
     const TMembers members = FindMembers();
     for (IAudioEffect* member : {members.tempoPitch, members.resample})
-        if (auto* timeEffect = dynamic_cast<CTimeEffect*>(member))
+        if (CTimeEffect* timeEffect = TimeEffectOf(member))
             timeEffect->FadeInAtEngineStart();
 }
 

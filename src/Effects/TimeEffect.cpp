@@ -99,16 +99,13 @@ const TParameterSpec* CTimeEffect::FindSpec(int id) const
 
 bool CTimeEffect::SetEnabled(bool on, bool self, bool automatic)
 {
-    // The value first, as for the tempo.
-    m_givenEnabled = on;
-    ++m_enableCalls;
+    m_enables.Count(on);
     return CAudioEffect::SetEnabled(on, self, automatic);
 }
 
 bool CTimeEffect::SetBypassed(bool bypass, bool self, bool automatic)
 {
-    m_givenBypass = bypass;
-    ++m_bypassCalls;
+    m_bypasses.Count(bypass);
     return CAudioEffect::SetBypassed(bypass, self, automatic);
 }
 
@@ -128,25 +125,23 @@ void CTimeEffect::SetParameterValue(int index, float value, bool notify, bool cl
 
 void CTimeEffect::CountTempoGiven(float value, bool clamp)
 {
-    // The value first: whoever sees the count move reads this caller's value, or a later one.
     float minimum = 0.0f;
     float maximum = 0.0f;
     const bool ranged = clamp && GetParameterRangeByID(ParameterId::Tempo, &minimum, &maximum, nullptr);
-    m_givenTempo = ranged ? std::clamp(value, minimum, maximum) : value;
-    ++m_tempoSets;
+    m_tempos.Count(ranged ? std::clamp(value, minimum, maximum) : value);
 }
 
 namespace
 {
 /// A caller's value is stored after its count moves. One that moved the count before this looked at it may have been
 /// stored before this one was, and is stored again; one that moves it later is stored later.
-template <typename T, typename Store>
-bool HandValue(T value, uint32_t calls, const std::atomic<uint32_t>& count, const std::atomic<T>& given, Store store)
+template <typename T, typename Counted, typename Store>
+bool HandValue(T value, uint32_t calls, const Counted& counted, Store store)
 {
-    for (uint32_t seen = calls;; value = given)
+    for (uint32_t seen = calls;; value = counted.given)
     {
         store(value);
-        const uint32_t now = count;
+        const uint32_t now = counted.count;
         if (now == seen)
             return now == calls;
         seen = now;
@@ -156,20 +151,19 @@ bool HandValue(T value, uint32_t calls, const std::atomic<uint32_t>& count, cons
 
 bool CTimeEffect::HandTempo(float value, uint32_t sets)
 {
-    return HandValue(value, sets, m_tempoSets, m_givenTempo, [this](float tempo) {
+    return HandValue(value, sets, m_tempos, [this](float tempo) {
         CAudioEffect::SetParameterValueByID(ParameterId::Tempo, tempo, /*notify*/ true);
     });
 }
 
 bool CTimeEffect::HandEnabled(bool on, uint32_t calls)
 {
-    return HandValue(on, calls, m_enableCalls, m_givenEnabled, [this](bool value) { CAudioEffect::SetEnabled(value); });
+    return HandValue(on, calls, m_enables, [this](bool value) { CAudioEffect::SetEnabled(value); });
 }
 
 bool CTimeEffect::HandBypassed(bool bypass, uint32_t calls)
 {
-    return HandValue(bypass, calls, m_bypassCalls, m_givenBypass,
-                     [this](bool value) { CAudioEffect::SetBypassed(value); });
+    return HandValue(bypass, calls, m_bypasses, [this](bool value) { CAudioEffect::SetBypassed(value); });
 }
 
 float CTimeEffect::FiniteValue(int id) const

@@ -30,10 +30,10 @@ public:
     /// Switches the effect on or off, and counts the call: a container tells by the count whether the host switched a
     /// member since the container itself did.
     bool AE_CALL SetEnabled(bool on, bool self = false, bool automatic = false) override;
-    uint32_t EnableCalls() const { return m_enableCalls; }
+    uint32_t EnableCalls() const { return m_enables.count; }
     /// Bypasses the effect or ends its bypass, and counts the call, as `SetEnabled` does.
     bool AE_CALL SetBypassed(bool bypass, bool self = false, bool automatic = false) override;
-    uint32_t BypassCalls() const { return m_bypassCalls; }
+    uint32_t BypassCalls() const { return m_bypasses.count; }
     /// Switches the effect on or off for a container, and bypasses it or not, unless a caller has done so since the
     /// count was `calls`; as with `HandTempo`, one that a caller makes while this is set stands. Answers whether this
     /// one did.
@@ -46,7 +46,7 @@ public:
     /// The same by index, counted alike.
     void AE_CALL SetParameterValue(int index, float value, bool notify, bool clamp = false, TEffectID effectId = 0,
                                    int instance = 0) override;
-    uint32_t TempoSets() const { return m_tempoSets; }
+    uint32_t TempoSets() const { return m_tempos.count; }
     /// Gives the effect a tempo of the container's unless a caller has given it one since the count was `sets`. One
     /// that a caller gives while this is set stands, whichever of the two is set first. Answers whether this one did.
     bool HandTempo(float value, uint32_t sets);
@@ -145,13 +145,24 @@ private:
     void CountTempoGiven(float value, bool clamp);
 
     std::span<const TParameterSpec> m_specs;
-    std::atomic<uint32_t> m_enableCalls = 0;
-    std::atomic<bool> m_givenEnabled = false; ///< The last that a caller gave.
-    std::atomic<uint32_t> m_bypassCalls = 0;
-    std::atomic<bool> m_givenBypass = false;
-    std::atomic<uint32_t> m_tempoSets = 0;
-    std::atomic<float> m_givenTempo = 0.0f; ///< The last that a caller gave, as it was stored.
-    bool m_passedDry = false;               ///< The last block passed the input dry.
+    /// A caller's calls that set one of the effect's settings, and the last value that one gave, as it was stored. The
+    /// value is kept first: whoever sees the count move reads that caller's value, or a later one.
+    template <typename T>
+    struct TCountedCalls
+    {
+        std::atomic<uint32_t> count = 0;
+        std::atomic<T> given{};
+
+        void Count(T value)
+        {
+            given = value;
+            ++count;
+        }
+    };
+    TCountedCalls<bool> m_enables;
+    TCountedCalls<bool> m_bypasses;
+    TCountedCalls<float> m_tempos;
+    bool m_passedDry = false; ///< The last block passed the input dry.
     bool m_fadesInAtStart = false;
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.
