@@ -547,8 +547,8 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 // A selection from another thread during play is made with the next block. A host that switches the member that it
 // chose off, bypasses it or gives it a tempo before that block has the last word as well: the switch leaves that member
 // as the host left it. That holds for a tempo that the member has already, the one that the host gave it before it
-// chose it, too, and for one set by index. Further notices of the selection before that block, one that repeats it or
-// a flurry that comes back to it, leave the host's tempo standing.
+// chose it, too, and for one set by index or by a settings block. Further notices of the selection before that block,
+// one that repeats it or a flurry that comes back to it, leave the host's tempo standing.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     enum class HostSets
@@ -558,6 +558,7 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         SameTempo,
         Bypass,
         SameTempoByIndex,
+        SameTempoBySettings,
         TempoThenRepeated,
         TempoThenComesBack
     };
@@ -567,16 +568,18 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
             for (const bool resamples : {true, false})
                 for (const HostSets sets :
                      {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass, HostSets::SameTempoByIndex,
-                      HostSets::TempoThenRepeated, HostSets::TempoThenComesBack})
+                      HostSets::SameTempoBySettings, HostSets::TempoThenRepeated, HostSets::TempoThenComesBack})
                 {
                     constexpr const char* kSets[] = {"off",
                                                      "tempo",
                                                      "same tempo",
                                                      "bypass",
                                                      "same tempo by index",
+                                                     "same tempo by a settings block",
                                                      "tempo, then the selection repeated",
                                                      "tempo, then the selection away and back"};
-                    const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex;
+                    const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex ||
+                                           sets == HostSets::SameTempoBySettings;
                     const bool halfTempo = sets == HostSets::Tempo || sets == HostSets::TempoThenRepeated ||
                                            sets == HostSets::TempoThenComesBack;
                     SCOPED_TRACE(testing::Message()
@@ -622,6 +625,14 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                             else if (sets == HostSets::SameTempoByIndex)
                                 chosen.SetParameterValue(IndexOfParameter(chosen, ParameterId::Tempo), 1.0f, true,
                                                          true);
+                            else if (sets == HostSets::SameTempoBySettings)
+                            {
+                                int words = 0;
+                                const uint32_t* block = chosen.GetSettingsBlock(&words);
+                                const std::vector<uint32_t> settings(block, block + words);
+                                chosen.FreeSettingsBlock();
+                                chosen.ApplySettingsBlock(settings.data());
+                            }
                             else
                                 chosen.SetParameterValueByID(ParameterId::Tempo, halfTempo ? 0.5f : 1.0f, true, true);
                             if (sets == HostSets::TempoThenRepeated)

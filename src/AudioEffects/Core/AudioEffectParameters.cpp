@@ -253,7 +253,8 @@ float CAudioEffect::SetScaledParameterValue(int id, uint32_t scaled)
         return 0.0f;
 
     const auto value = static_cast<float>(minimum + (double{maximum} - minimum) * std::min(scaled / kFullScale, 1.0));
-    CAudioEffect::SetParameterValue(index, value, /*notify*/ true);
+    // Through the override, so that an effect that keeps count of the values its caller gives counts these too.
+    SetParameterValue(index, value, /*notify*/ true);
     return value;
 }
 
