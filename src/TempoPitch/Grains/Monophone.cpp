@@ -59,7 +59,10 @@ void CMonophone::LayGrains(const TGrainBlock& block)
     // Silent notes keep step, to come in on the spot.
     const double laid = m_voices[0].outTime;
     for (TVoice& voice : std::span(m_voices).subspan(notes))
+    {
         voice.outTime = laid;
+        voice.fall = 0;
+    }
 
     m_srcAnchor = SourceAt(laid, block.ratio);
     m_outAnchor = laid;
@@ -113,7 +116,11 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
     for (int tried = 0; tried < kMostStandIns && letsHearGap(voice.cursor); ++tried)
         SeekMark(voice.cursor, voice.cursor.positions[2]);
     const auto [previous, mark, next] = voice.cursor.positions;
-    const double before = std::clamp(mark - previous, 1.0, longest / 2);
+    // Where the marks' spacing changes, as where the detector settles or the voicing sets in, a mark that is laid
+    // again would rise over its longer period, under two grains before it: their windows would add up to half as loud
+    // again. It rises over no more than the last grain's fall, which it takes over from.
+    const double rise = voice.fall > 0 ? voice.fall / ratios.grain : longest / 2;
+    const double before = std::clamp(std::min(mark - previous, rise), 1.0, longest / 2);
     const double after = std::clamp(next - mark, 1.0, longest / 2);
 
     if (position < static_cast<double>(m_input.DataEnd().value_or(INT64_MAX)))
@@ -124,6 +131,7 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
     voice.spacing = std::clamp(after * std::lerp(1.0, ratios.period, voicing), 1.0, longest);
     voice.outTime += voice.spacing;
     voice.grainRatio = ratios.grain;
+    voice.fall = after * ratios.grain;
 }
 
 /// Keeping up with the input, rather than analysing on demand, spreads the detector's work evenly over the blocks.

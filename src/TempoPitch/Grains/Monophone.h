@@ -26,6 +26,7 @@ private:
         double outTime = 0;    ///< The centre of its next grain, before the note's delay.
         double spacing = 0;    ///< From its last grain to that one.
         double grainRatio = 1; ///< Of its last grain.
+        double fall = 0;       ///< The output frames over which its last grain fades out; 0 before the first.
     };
 
     void AlignWithFirstMark(double ratio);
