@@ -1,6 +1,7 @@
 #include "Support/Voices.h"
 #include "Support/Windows/StretchFixture.h"
 
+#include <algorithm>
 #include <complex>
 #include <numeric>
 
@@ -134,6 +135,30 @@ TEST_F(Monophone, MovesTheResonanceOnlyWhenAskedTo)
         const double fundamental = Shifted(150, test.pitch);
         EXPECT_NEAR(Cents(Fundamental(left), fundamental), 0, 10) << stretch;
         EXPECT_NEAR(Resonance(left, fundamental) / Shifted(resonance, test.resonanceSemitones), 1, 0.1) << stretch;
+    }
+}
+
+TEST_F(Monophone, StartsAtTheLevelThatItGoesOnAt)
+{
+    // The detector's first marks lie a period or more apart, where those that follow find the tone's own: a mark laid
+    // again there must not rise under the grains before it.
+    struct TCase
+    {
+        int rate;
+        float tempo;
+        float pitch;
+    };
+    for (const TCase& test : {TCase{22050, 0.5f, 0}, {96000, 0.5f, -5}, {44100, 1.25f, -5}, {44100, 0.5f, 3}})
+    {
+        const TStretch stretch{"voice", test.tempo, test.pitch};
+        const TStereo output = Play(StereoTones(440, 440, 1, test.rate), stretch, test.rate);
+        const auto peak = [&](double from, double to) {
+            float most = 0;
+            for (const float sample : Channel(output, 0, from, to, test.rate))
+                most = std::max(most, std::abs(sample));
+            return most;
+        };
+        EXPECT_LT(peak(0, 0.1), 1.1f * peak(0.3, 0.6)) << test.rate << " Hz, " << stretch;
     }
 }
 
