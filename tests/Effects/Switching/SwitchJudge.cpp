@@ -6,6 +6,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <span>
 #include <sstream>
 
@@ -27,6 +28,8 @@ constexpr double kReadAheadTolerance = 0.002;
 
 /// A block whose pace the host cannot tell is fitted over at least this, with the blocks after it.
 constexpr double kShortestFit = 0.02;
+/// Two steps of the 16-bit clock at half scale, in seconds: within them one pace fits a span as well as any.
+constexpr double kPaceFitSlack = 2 * kSwitchClockSeconds / (0.5 * 32768);
 /// The error is averaged over this, for the grains' own wobble not to count as a jump.
 constexpr double kWindowSeconds = 0.05;
 /// After a switch, for the fades to end.
@@ -255,10 +258,40 @@ private:
             return TFit{pace, laidPace, laidFrames, jump, holdsWait};
         };
         std::optional<TFit> best;
+        const auto consider = [&best](const TFit& fit) {
+            if (!best || std::abs(fit.jump) < std::abs(best->jump))
+                best = fit;
+        };
         for (size_t index = first; index <= last; ++index)
             for (const TPathState& state : m_clock.blocks[index].states)
-                if (const TFit fit = fitAt(state.Pace()); !best || std::abs(fit.jump) < std::abs(best->jump))
-                    best = fit;
+                consider(fitAt(state.Pace()));
+        if (laidAhead || std::abs(best->jump) <= kPaceFitSlack)
+            return *best;
+
+        // A switch from the window thread comes in force at a block's start: the blocks before it play at a pace
+        // that they may play at, and those from it on at one of theirs. One pace that follows the place within the
+        // clock's steps stands, or the freedom would take up their noise, span by span.
+        const auto pacesOf = [this](size_t firstBlock, size_t lastBlock) {
+            std::set<double> paces;
+            for (size_t index = firstBlock; index <= lastBlock; ++index)
+                for (const TPathState& state : m_clock.blocks[index].states)
+                    paces.insert(state.Pace());
+            return paces;
+        };
+        int64_t before = 0; // The frames in which the time line goes on, up to the block that the switch starts.
+        int64_t frame = from + 1;
+        for (size_t change = first + 1; change <= last; ++change)
+        {
+            for (; frame < std::min(m_blockStart[change], to + 1); ++frame)
+                before += !holdsWait || !m_holds[frame];
+            for (const double old : pacesOf(first, change - 1))
+                for (const double next : pacesOf(change, last))
+                {
+                    const double moved =
+                        (old * static_cast<double>(before) + next * static_cast<double>(timed - before)) / rate;
+                    consider({next, old, before, madeUp(advance - moved, next), holdsWait});
+                }
+        }
         return *best;
     }
 

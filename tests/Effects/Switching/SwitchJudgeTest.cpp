@@ -156,6 +156,57 @@ TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
     }
 }
 
+// A switch from the window thread between two paths that play the frame they read, at different paces, comes in force
+// at the start of a block: the block under way during the call plays whole at the old pace or at the new one, and the
+// blocks after it at the new one. The judge, which reads such a block over the next ones, follows it at either pace
+// from that block on, and still finds a skip after it.
+TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock)
+{
+    constexpr int kFrames = 768; ///< Shorter than the clock needs to tell the paces apart, so read with the next one.
+    constexpr double kSwitchSeconds = 1;
+    constexpr double kSkipSeconds = 0.02;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState resampled;
+    resampled.resamples = true;
+    resampled.highQuality = false;
+    resampled.tempo = 2;
+    TPathState passed = resampled;
+    passed.resamples = false;
+    passed.multiSync = true;
+    for (const bool toPassed : {false, true})
+        for (const bool blockOfCallIsNew : {false, true})
+            for (const double skip : {0.0, kSkipSeconds})
+            {
+                const TPathState& old = toPassed ? resampled : passed;
+                const TPathState& next = toPassed ? passed : resampled;
+                SCOPED_TRACE(testing::Message()
+                             << "to " << next << (blockOfCallIsNew ? ", in force at once" : "") << ", skip " << skip);
+                TPlayedRound played;
+                double source = 0;
+                const int blocks = 3 * kRate / kFrames;
+                const int call = static_cast<int>(kSwitchSeconds * kRate / kFrames);
+                for (int block = 0; block < blocks; ++block)
+                {
+                    std::vector states{block < call ? old : next};
+                    if (block == call)
+                        states = {old, next};
+                    played.blocks.push_back({kFrames, 0, states, 0, block < call ? -1 : 0});
+                    if (block == call + 2)
+                        source += skip;
+                    const TPathState& heard = block < call || (block == call && !blockOfCallIsNew) ? old : next;
+                    for (int frame = 0; frame < kFrames; ++frame)
+                    {
+                        played.output.push_back(0.5f);
+                        played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                        source += heard.Pace() / kRate;
+                    }
+                }
+                ExpectFindings(round, played, skip > 0);
+            }
+}
+
 // After a change of Slicing's pitch a slice of the old pitch plays on beside the new ones, and the clock reads the mean
 // of the two places. That mean is no place of the new pitch's own: the drift is judged from where its slices play
 // alone, and is still found there.
