@@ -165,9 +165,12 @@ private:
         // A member bypassed while its engine plays keeps the engine going at the pace of its input, to keep its delay:
         // the bypass does not leave the engine, and the grains laid at the old pace play out as at any change of pace.
         const bool bypassesEngine = act.act == Act::Bypass && before.UsesEngine() && after.bypassed;
-        if (before.UsesEngine() && (after.UsesEngine() || bypassesEngine) && before.Pace() != after.Pace())
+        // Where the host cannot tell whether the member is on, it may be, and may have laid grains.
+        const TPathState mayLay = before.Possible().front();
+        const TPathState mayPlay = after.Possible().front();
+        if (mayLay.UsesEngine() && (mayPlay.UsesEngine() || bypassesEngine) && mayLay.Pace() != mayPlay.Pace())
         {
-            m_laidAhead = before;
+            m_laidAhead = mayLay;
             m_laidAheadUntil = m_outputFrames + static_cast<int64_t>(kLaidAheadSeconds * m_round.rate);
         }
         else if (!after.UsesEngine() && before.Pace() != after.Pace())
