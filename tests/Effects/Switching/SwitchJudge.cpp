@@ -337,7 +337,8 @@ private:
                 const std::vector<TPathState> more = StatesOf(index);
                 states.insert(states.end(), more.begin(), more.end());
             }
-            if (std::abs(jump) > kLargestJump + std::max(Wobble(states).block, SliceOverlapJump(first, last)))
+            if (std::abs(jump) >
+                kLargestJump + std::max(Wobble(states).block, SliceOverlap(first, last, &TWobble::block)))
                 ReportJump(first, lastReadable, jump);
         }
 
@@ -379,11 +380,11 @@ private:
         return most;
     }
 
-    /// A slice laid at an earlier pitch may overlap the slices of a new one, and the clock reads the mean of the two.
-    /// Where the overlap begins, that moves by the old pitch's own wobble at an overlap of its slices: half the
-    /// distance between the two places. Where it ends, it moves on to the new slice alone, which has widened that
-    /// distance at its own pace instead of the old slice's.
-    double SliceOverlapJump(size_t first, size_t last) const
+    /// A slice laid at an earlier pitch or tempo may overlap the slices of a new one, and the clock reads the mean of
+    /// the two. Where the overlap begins, that moves by the old state's own wobble at an overlap of its slices: half
+    /// the distance between the two places. Where it ends, or where a switch ends it by going on from the newer slice,
+    /// it moves on to the new slice alone, which has widened that distance at its own pace instead of the old slice's.
+    double SliceOverlap(size_t first, size_t last, double TWobble::*measure) const
     {
         double most = 0;
         for (size_t index = first; index <= last; ++index)
@@ -391,7 +392,7 @@ private:
                 for (const TPathState& state : m_clock.blocks[index].states)
                 {
                     const double widening = std::max(1.0, state.FrequencyFactor() / laid.FrequencyFactor());
-                    most = std::max(most, Wobble({laid}).block * widening);
+                    most = std::max(most, Wobble({laid}).*measure * widening);
                 }
         return most;
     }
@@ -503,9 +504,14 @@ private:
                 continue;
             const double jump = *after - *before;
             const int64_t afterEnd = std::min(group.settled + settle + window, next);
+            // The window before may read the mean of two slices, of which the path after the switch goes on from the
+            // newer one.
+            const double overlap = SliceOverlap(BlockAt(std::max<int64_t>(group.start - window, 0)),
+                                                BlockAt(group.start - 1), &TWobble::window);
             if (std::abs(jump) > kLargestJump &&
-                std::abs(jump) > kLargestJump + std::max(Wobble(StatesOver(group.start - window, group.start)).window,
-                                                         Wobble(StatesOver(group.settled + settle, afterEnd)).window))
+                std::abs(jump) >
+                    kLargestJump + std::max({Wobble(StatesOver(group.start - window, group.start)).window,
+                                             Wobble(StatesOver(group.settled + settle, afterEnd)).window, overlap}))
             {
                 std::ostringstream text;
                 text << "acts " << group.firstAct << " to " << group.lastAct << " jump " << std::lround(jump * 1000)

@@ -249,6 +249,53 @@ TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
     }
 }
 
+// A switch during that overlap goes on from the newer slice, and the older one ends with it, as it would a little later
+// without the switch: the clock moves from the mean of the two to the newer place by no more than the old state's own
+// wobble at an overlap of its slices, widened by the new pitch. The judge allows that much, and no more.
+TEST(SwitchJudge, LetsASwitchGoOnFromTheNewerOfTwoSlices)
+{
+    constexpr double kMeanLag = 0.07; ///< Of the mean of the two slices, behind the newer one.
+    constexpr double kOverlapWobble = 0.04;
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState old;
+    old.algorithm = 2;
+    old.pitch = -7;
+    TPathState shifted = old;
+    shifted.pitch = 5;
+    TPathState exact;
+    exact.resamples = true;
+    const auto wobble = [&](const TPathState& state) {
+        return state == old ? TWobble{kOverlapWobble, kOverlapWobble} : TWobble();
+    };
+    for (const double skip : {0.0, 0.1})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        const int blocks = 3 * kRate / kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const double seconds = static_cast<double>(block) * kBlockFrames / kRate;
+            // The pitch changes at 1 s, and the old slice would play beside the new ones until 2 s; the host switches
+            // to an exact path at 1.6 s.
+            const int act = seconds < 1 ? -1 : seconds < 1.6 ? 0 : 1;
+            TPlayedBlock playedBlock{kBlockFrames, 0, {act < 0 ? old : act == 0 ? shifted : exact}, 0, act};
+            if (seconds >= 1 && seconds < 2)
+                playedBlock.slicedAt = {old};
+            played.blocks.push_back(playedBlock);
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const double at = static_cast<double>(played.output.size() / 2) / kRate;
+                const double heard = at < 1 ? at : at < 1.6 ? at - kMeanLag : at + skip;
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+            }
+        }
+        const std::vector<TFinding> findings = JudgeTime(round, played, wobble);
+        EXPECT_EQ(!findings.empty(), skip > 0);
+    }
+}
+
 // After a change of pace from the window thread, the engine plays out the grains that it had laid at the old pace, and
 // a bypass keeps the engine going, so it does the same. The judge follows the old pace and then the new one over the
 // span that may hear the grains, whichever pace the block of the change itself took, and still finds a skip in it that

@@ -32,14 +32,14 @@ constexpr double kLaidAheadSeconds = 0.3;
 /// cuts into slices of this many source frames.
 constexpr double kSliceFrames = 40000;
 
-/// Whether Slicing plays on after the act at another pitch, so that the slice under way plays on at its own pitch and
-/// length beside the next one.
-bool SlicesAtAnotherPitch(const TPathState& before, const TPathState& after)
+/// Whether Slicing plays on after the act at another pitch or tempo, so that the slice under way plays on at its own
+/// pitch and length beside the next one, which starts where the new tempo has it start.
+bool SlicesAnew(const TPathState& before, const TPathState& after)
 {
     const auto slices = [](const TPathState& state) {
         return state.UsesEngine() && !state.resamples && state.algorithm == AlgorithmId::Slicing;
     };
-    return slices(before) && slices(after) && before.pitch != after.pitch;
+    return slices(before) && slices(after) && (before.pitch != after.pitch || before.tempo != after.tempo);
 }
 
 /// A thread that does one job at a time, while the caller goes on.
@@ -178,7 +178,7 @@ private:
             // A path that leaves the engine plays none of the grains that it had laid, but fades from them at once.
             m_laidAheadUntil = std::min(m_laidAheadUntil, m_outputFrames);
         }
-        if (SlicesAtAnotherPitch(before, after))
+        if (SlicesAnew(before, after))
             m_slicesLaid.push_back({before, m_outputFrames + std::llround(kSliceFrames / before.FrequencyFactor())});
         if (!act.fromWindow)
         {

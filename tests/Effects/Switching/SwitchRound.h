@@ -130,8 +130,8 @@ struct TPlayedBlock
     int status = 0;                 ///< What the calculation answered.
     /// After a change of pace on an engine, the state in which it laid the grains that it may still play.
     std::optional<TPathState> laidAhead{};
-    /// After a change of Slicing's pitch, the states in which it laid slices that may still be heard beside the slices
-    /// of the new pitch.
+    /// After a change of Slicing's pitch or tempo, the states in which it laid slices that may still be heard beside
+    /// the slices of the new one.
     std::vector<TPathState> slicedAt{};
 };
 
