@@ -478,3 +478,111 @@ TEST_F(HandBack, SlicingAfterTwoPhaseVocodersKeepsItsSlicesInPlace)
             EXPECT_NEAR((*HeardAt(output, frame) - due) * 1000, 0, 2) << "milliseconds from its time";
         }
 }
+
+// Standard lets hear the source about half a crossfade ahead of its time line when lengthening, and as far behind it
+// when shortening. A trip away must go on from that mean place, and the way back start the time line that far from
+// the frame heard, or a trip that leaves at one tempo and comes back at the other moves the place heard by a crossfade.
+// A bypass keeps the engine going at the ratio 1, where the grains splice no more and play on about the time line: a
+// trip from there goes on from the time line.
+TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
+{
+    struct TTrip
+    {
+        int algorithm;
+        float from;    ///< The tempo on the way out.
+        float to;      ///< The tempo set while away, and on the way back.
+        bool bypassed; ///< From a second before the trip on.
+    };
+    const TTrip trips[] = {{AlgorithmId::Standard, 0.8f, 1.25f, false},   {AlgorithmId::Standard, 1.25f, 0.8f, false},
+                           {AlgorithmId::Stretching, 0.8f, 1.25f, false}, {AlgorithmId::Stretching, 1.25f, 0.8f, false},
+                           {AlgorithmId::Standard, 0.8f, 0.8f, true},     {AlgorithmId::Standard, 1.25f, 1.25f, true}};
+    constexpr int kFrames = 512;
+    constexpr int64_t kBypass = kRate / kFrames * kFrames;
+    constexpr int64_t kOut = 2 * kRate / kFrames * kFrames;
+    constexpr int64_t kChange = kOut + kRate / 4 / kFrames * kFrames;
+    constexpr int64_t kBack = kOut + kRate / 2 / kFrames * kFrames;
+    for (const auto& [algorithm, from, to, bypassed] : trips)
+    {
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to
+                                        << (bypassed ? ", bypassed" : ""));
+        TStretch stretch = WithAlgorithm(algorithm);
+        stretch.tempo = from;
+        const host::CTimeChain chain = MakeChain(stretch);
+        host::CSource source = ClockSource();
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+        std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+        TStereo output;
+        for (int64_t played = 0; played < 4 * kRate; played += kFrames)
+        {
+            if (bypassed && played == kBypass)
+                chain.Active().SetBypassed(true);
+            if (played == kOut || played == kBack)
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, played == kOut ? 1 : 0, true);
+            if (played == kChange)
+                chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
+            playback.Calculate(block);
+            AppendBlock(output, block, stretch.layout);
+        }
+        // Multi-sync plays the source at its own pace, and so does a bypass.
+        const std::optional<double> before = MeanPlace(output, kOut, -0.8, 0, bypassed ? 1 : from);
+        const std::optional<double> after = MeanPlace(output, kBack, 0.3, 1.1, bypassed ? 1 : to);
+        ASSERT_TRUE(before && after);
+        EXPECT_NEAR((*after - *before - static_cast<double>(kBack - kOut) / kRate) * 1000, 0, 3) << "milliseconds";
+    }
+}
+
+// When Standard lengthens, its first splice after it takes over comes the sooner the further ahead of its time line it
+// starts, and must still go back a whole crossfade past the frame that it took over at. A splice held short of that
+// skipped ahead, and the next one went back by the difference as well: at tempo 1 with the pitch raised, a block
+// jumped by twice what Standard's splices give without a switch. Each block after a return moves on as they do.
+TEST_F(HandBack, TheFirstSplicesAfterAReturnToStandardGoBackNoFurtherThanWithoutASwitch)
+{
+    struct TLengthening
+    {
+        int algorithm;
+        float tempo;
+        float pitch;
+    };
+    const TLengthening cases[] = {{AlgorithmId::Standard, 1, 7},
+                                  {AlgorithmId::Stretching, 1, 7},
+                                  {AlgorithmId::Standard, kTempo, 0},
+                                  {AlgorithmId::Stretching, kTempo, 5}};
+    const double trips[] = {1.0, 1.3, 1.9, 2.05, 2.7, 3.2, 3.8, 3.9, 4.6, 5.5};
+    constexpr int kFrames = 512;
+    // The largest jump from one block to the next after each return, in seconds: back below 0.
+    const auto largestJumps = [](const TMovedRun& run, double pace, std::span<const double> returns) {
+        std::vector<double> largest;
+        for (const double back : returns)
+        {
+            double jump = 0;
+            const auto first = static_cast<int64_t>(back * kRate) / kFrames * kFrames;
+            for (int64_t end = first + 2 * kFrames - 1; end < first + kRate / 2; end += kFrames)
+            {
+                const std::optional<double> before = HeardAt(run.output, end - kFrames);
+                const std::optional<double> heard = HeardAt(run.output, end);
+                if (before && heard)
+                    jump = std::min(jump, *heard - *before - pace * kFrames / kRate);
+            }
+            largest.push_back(jump);
+        }
+        return largest;
+    };
+    std::vector<double> returns;
+    for (size_t i = 1; i < std::size(trips); i += 2)
+        returns.push_back(trips[i]);
+    for (const auto& [algorithm, tempo, pitch] : cases)
+        for (const TMove& move : {kMultiSync, kResampleMember})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << move.name << ", algorithm " << algorithm << ", tempo " << tempo << ", pitch " << pitch);
+            TStretch stretch = WithAlgorithm(algorithm, pitch);
+            stretch.tempo = tempo;
+            const TMovedRun run = Play(ClockSource(), stretch, move, trips, 6.2);
+            ASSERT_EQ(run.moves.size(), std::size(trips));
+            const std::vector<double> still = largestJumps(Play(ClockSource(), stretch, move, {}, 6.2), tempo, returns);
+            const double steady = *std::ranges::min_element(still);
+            const std::vector<double> moved = largestJumps(run, tempo, returns);
+            for (size_t i = 0; i < moved.size(); ++i)
+                EXPECT_GT(moved[i] * 1000, steady * 1000 - 3) << "milliseconds after return " << i;
+        }
+}

@@ -33,6 +33,13 @@ bool ResamplesGrains(GrainMode mode)
     return PassesResampler(mode) && mode != GrainMode::Contiguous;
 }
 
+/// Output frames for each source frame that the grains render at the settings' own pitch.
+double GrainRatio(const TEngineSettings& settings)
+{
+    return ResamplesGrains(settings.plan.grainMode) ? settings.timeRatio / SemitonesToResampleFactor(settings.pitch)
+                                                    : settings.timeRatio;
+}
+
 std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcessor& grains, int64_t start,
                                           int64_t timeLine, std::optional<int64_t> sliceLeft, bool takesOver)
 {
@@ -47,8 +54,24 @@ std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcess
         return std::make_unique<CFrameStretch>(grains, start, plan.grainMode == GrainMode::FrameSegments,
                                                plan.smoothing, takesOver);
     default:
-        return std::make_unique<CStandardStretch>(grains, start, plan.grainMode == GrainMode::Segments);
+        return std::make_unique<CStandardStretch>(grains, start, timeLine, plan.grainMode == GrainMode::Segments);
     }
+}
+
+/// How far the frame heard lies ahead of the time line on average, once the grains play at that ratio. Standard plays
+/// the source at its own speed from the time line until it is one crossfade ahead of it when lengthening, or behind it
+/// when shortening, and splices back by that much. Each grain is heard about its middle, which lies half a crossfade
+/// and half of what the grain gains on the time line in its crossfade beyond where it starts. Under automation the
+/// grains keep to the automation's time line instead.
+double MeanLead(const TEngineSettings& settings, double ratio)
+{
+    const GrainMode mode = settings.plan.grainMode;
+    if ((mode != GrainMode::Standard && mode != GrainMode::Segments) || settings.automated || ratio <= 0.0 ||
+        ratio == 1.0)
+        return 0;
+    const double overlap = CrossfadeLength(settings, ratio);
+    const double lead = std::min(0.5 * overlap * (1.0 + std::abs(1.0 - 1.0 / ratio)), overlap);
+    return ratio > 1.0 ? lead : -lead;
 }
 
 /// The grain stage of one block, as the resampler draws on it.
@@ -76,14 +99,20 @@ private:
 };
 } // namespace
 
-void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, const TTimeLineLead& lead)
+void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, const TTimeLineLead& lead)
 {
     // Slicing goes on with the time line and the slice that it left, which lie apart from the frame heard as its
-    // slices do; the other modes start their time line at their first grain.
+    // slices do. Standard starts its time line its mean lead behind the first grain, so that what it lets hear stays
+    // where it was on average, and a trip away and back moves it by no more than half a crossfade; at the stream's
+    // first frame nothing was heard before, and the time line starts with the source. The other modes start their
+    // time line at their first grain.
+    const TEnginePlan& plan = settings.plan;
     const bool takesLead = plan.grainMode == GrainMode::Slicing;
-    m_passedLead = takesLead ? TTimeLineLead{} : lead;
     const int64_t taken =
-        takesLead ? std::clamp<int64_t>(lead.frames, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine) : 0;
+        takesLead ? std::clamp<int64_t>(lead.frames, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine)
+                  : (position > 0 ? std::llround(MeanLead(settings, GrainRatio(settings))) : 0);
+    m_passedLead = takesLead ? TTimeLineLead{} : lead;
+    m_meanLead = takesLead ? 0.0 : static_cast<double>(taken);
     const int64_t timeLine = position - taken;
     m_input.RestartPlayAt(timeLine);
     m_analysedEnd = position;
@@ -99,17 +128,27 @@ void CStretchEngine::Start(const TEnginePlan& plan, int64_t position, const TTim
     m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt, takesOver);
 }
 
+// While grains laid before a change of ratio still play, what is heard keeps to the time line, and only once they have
+// played out does it move to the mean place of the new ratio.
+int64_t CStretchEngine::MeanPlaceLead() const
+{
+    return m_mode && !m_mode->HeardSource() && !m_mode->PlaysEarlierRatio(m_grainRatio) ? std::llround(m_meanLead) : 0;
+}
+
 int64_t CStretchEngine::HeardPosition() const
 {
     const std::optional<int64_t> heard = m_mode ? m_mode->HeardSource() : std::nullopt;
     const CFrameRing& frames = m_input.Frames();
-    return std::clamp(heard.value_or(TimeLinePosition() - HeardLag()), frames.Start(), frames.End());
+    return std::clamp(heard.value_or(TimeLinePosition() - HeardLag() + MeanPlaceLead()), frames.Start(), frames.End());
 }
 
 TTimeLineLead CStretchEngine::TimeLineLead() const
 {
     const std::optional<int64_t> sliceLeft = m_mode ? m_mode->SliceLeft() : std::nullopt;
-    return {HeardPosition() - TimeLinePosition() + m_passedLead.frames, sliceLeft ? sliceLeft : m_passedLead.sliceLeft};
+    // Standard's mean lead is where its own splices let hear its time line; a successor that is not Standard would
+    // take it for a lead of its own to make up, which Standard's successor finds again for itself.
+    const int64_t lead = HeardPosition() - TimeLinePosition() - MeanPlaceLead();
+    return {lead + m_passedLead.frames, sliceLeft ? sliceLeft : m_passedLead.sliceLeft};
 }
 
 bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client)
@@ -123,7 +162,7 @@ bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClien
     block.start = block.end = m_grains.Position();
     block.ratio = m_grainRatio;
     const double laid = m_mode->SourceAtEnd(block);
-    block.ratio = settings.timeRatio / SemitonesToResampleFactor(settings.pitch);
+    block.ratio = GrainRatio(settings);
     const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block));
     return misplaced < kMisplacedSeconds * settings.plan.sampleRate;
 }
@@ -150,10 +189,10 @@ CStretchEngine::THandOver CStretchEngine::HandOver(IStretchClient& client)
     return handOver;
 }
 
-void CStretchEngine::TakeOver(const THandOver& handOver, const TEnginePlan& plan)
+void CStretchEngine::TakeOver(const THandOver& handOver, const TEngineSettings& settings)
 {
-    Start(plan, handOver.position, handOver.lead);
-    m_settings.plan = plan;
+    Start(settings, handOver.position, handOver.lead);
+    m_settings.plan = settings.plan;
     m_fade.Start(handOver.tail);
 }
 
@@ -222,6 +261,17 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
         m_automation.Restart(static_cast<double>(m_input.PlayPosition()));
     }
 
+    // After a change of ratio the grains move from the old mean lead to the new one at the pace that they gain on the
+    // time line, once those laid at the old ratio have played. At the ratio 1 they gain nothing and splice no more:
+    // they go on from where the last splice brought them, about the time line, as a bypass plays on.
+    const double meanLead = MeanLead(settings, block.ratio);
+    const double moved = block.ratio == 1.0
+                             ? INFINITY
+                             : std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) * ratio;
+    if (!m_mode->PlaysEarlierRatio(block.ratio))
+        m_meanLead =
+            meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
+
     // Interpolated 16-bit output has the same headroom as the polyphase filter's.
     if (settings.shortSamples && (settings.automated || m_resampler.Interpolates()))
         SigScaleInPlace(kResampledGain, output);
@@ -231,7 +281,7 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
 {
     const std::optional<int64_t> startsAt = m_mode ? std::nullopt : std::optional(m_input.PlayPosition());
     if (startsAt)
-        Start(settings.plan, *startsAt, m_input.TakeTimeLineLead());
+        Start(settings, *startsAt, m_input.TakeTimeLineLead());
     m_settings = settings;
 
     PullAndAnalyse(settings, FrameCount(output));

@@ -46,14 +46,17 @@ public:
     /// The last call to an engine that has rendered, and the first to its successor, which goes on from the source
     /// frame heard next. Both throw `std::bad_alloc`.
     THandOver HandOver(IStretchClient& client);
-    void TakeOver(const THandOver& handOver, const TEnginePlan& plan);
+    void TakeOver(const THandOver& handOver, const TEngineSettings& settings);
 
 private:
-    /// The grains go on from `position`, and the time line from `lead` frames before it where the mode can.
-    void Start(const TEnginePlan& plan, int64_t position, const TTimeLineLead& lead);
+    /// The grains go on from `position`, and the time line from `lead` frames before it where the mode can, or from
+    /// where the mode lets hear that frame on average.
+    void Start(const TEngineSettings& settings, int64_t position, const TTimeLineLead& lead);
     /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
     /// what the resampler holds.
     int64_t TimeLinePosition() const;
+    /// How far Standard lets hear the source from its time line on average, in source frames; 0 for other modes.
+    int64_t MeanPlaceLead() const;
     /// The first block fades in from the input at `position`, where the resampler starts on silence and would ring.
     void FadeInFromInput(int64_t position);
     /// How far the source frame that the next output frame lets hear lies behind the time line.
@@ -69,6 +72,7 @@ private:
     CGrainProcessor m_grains;
     CBlockResampler m_resampler;
     double m_grainRatio = 1.0; ///< Frames that the grains render for each source frame, in the last block.
+    double m_meanLead = 0;     ///< How far the frame heard lies ahead of the time line on average, in source frames.
     CPitchAutomation m_automation;
 
     CBeatAnalysis m_beatAnalysis;

@@ -102,7 +102,7 @@ private:
         m_context.ring->Prepare(m_context.ringFrames,
                                 {&m_context, &m_client, m_shortSamples, static_cast<float>(settings.timeRatio)});
         if (!m_context.engine->Suits(settings.plan) || !m_context.engine->KeepsPlaceAt(settings, m_client))
-            ReplaceEngine(settings.plan);
+            ReplaceEngine(settings);
     }
 
     void AllocateEngine() const
@@ -111,12 +111,12 @@ private:
             throw std::bad_alloc();
     }
 
-    void ReplaceEngine(const TEnginePlan& plan) const
+    void ReplaceEngine(const TEngineSettings& settings) const
     {
         const CStretchEngine::THandOver handOver = m_context.engine->HandOver(m_client);
         m_context.engineHandle->FreeEngine();
         AllocateEngine();
-        m_context.engine->TakeOver(handOver, plan);
+        m_context.engine->TakeOver(handOver, settings);
     }
 
     void Render(const TEngineSettings& settings) const

@@ -10,7 +10,7 @@ class CFrameStretch final : public CGrainProcess
 public:
     /// A stretch that `takesOver` during play goes on from `start` as heard, with its time line its own lag ahead.
     CFrameStretch(CGrainProcessor& grains, int64_t start, bool segmented, int smoothing, bool takesOver = false)
-        : CGrainProcess(grains, start, segmented), m_spectral(smoothing), m_takesOver(takesOver)
+        : CGrainProcess(grains, start, start, segmented), m_spectral(smoothing), m_takesOver(takesOver)
     {
     }
 

@@ -32,6 +32,8 @@ public:
     virtual double SourceAtEnd(const TGrainBlock& block) const = 0;
     /// The same at the ratios that the grains were laid with, which is where play stands after a change of ratio.
     virtual double LaidSourceAtEnd(const TGrainBlock& block) const { return SourceAtEnd(block); }
+    /// Whether grains laid at another ratio than `ratio` are still to play.
+    virtual bool PlaysEarlierRatio(double /*ratio*/) const { return false; }
 
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.

@@ -14,9 +14,9 @@ constexpr int64_t kAttackFrames = 1024;
 constexpr int kShortestBridge = 4;
 } // namespace
 
-CGrainProcess::CGrainProcess(CGrainProcessor& grains, int64_t start, bool segmented)
-    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(start)), m_readPos(start),
-      m_laid({0, m_srcPos})
+CGrainProcess::CGrainProcess(CGrainProcessor& grains, int64_t start, int64_t timeLine, bool segmented)
+    : m_grains(grains), m_segmented(segmented), m_start(start), m_srcPos(static_cast<double>(timeLine)),
+      m_readPos(start), m_laid({0, m_srcPos})
 {
 }
 
@@ -41,6 +41,13 @@ double CGrainProcess::LaidSourceAtEnd(const TGrainBlock& block) const
 {
     const double ratio = m_laidRatio > 0 ? m_laidRatio : block.ratio;
     return m_laid.SourceAt(static_cast<double>(block.end), {static_cast<double>(m_outPos), m_srcPos}, ratio);
+}
+
+bool CGrainProcess::PlaysEarlierRatio(double ratio) const
+{
+    const auto played = static_cast<double>(m_grains.Position());
+    return m_laid.BentAfter(played) ||
+           (m_laidRatio > 0 && m_laidRatio != ratio && static_cast<double>(m_outPos) > played);
 }
 
 void CGrainProcess::Advance(int64_t frames, double ratio)

@@ -12,9 +12,11 @@ public:
     void LayGrains(const TGrainBlock& block) final;
     double SourceAtEnd(const TGrainBlock& block) const final;
     double LaidSourceAtEnd(const TGrainBlock& block) const final;
+    bool PlaysEarlierRatio(double ratio) const final;
 
 protected:
-    CGrainProcess(CGrainProcessor& grains, int64_t start, bool segmented);
+    /// Reads from `start` on, with the time line at `timeLine` there.
+    CGrainProcess(CGrainProcessor& grains, int64_t start, int64_t timeLine, bool segmented);
 
     /// What is left of a segment, in frames. Both are vast while its end is unknown.
     struct TRest

@@ -29,6 +29,9 @@ public:
     /// since the last bend.
     double SourceAt(double output, TPoint head, double ratio) const;
 
+    /// Whether output laid at an earlier ratio than the last still plays after `output`.
+    bool BentAfter(double output) const { return m_count > 1 && At(m_count - 1).output > output; }
+
 private:
     /// Enough for many changes within what is laid ahead. Beyond, the oldest goes, whose ratio was about that of the
     /// next one when they change that often.

@@ -49,6 +49,13 @@ int LongestGrain(int overlap)
     return std::max(4000, 4 * overlap + kFillFrames) + 2 * overlap;
 }
 
+/// The earliest source frame that a splice back may go to: past the segment's start by the beat guard, with room to
+/// refine its lag.
+int64_t EarliestSpliceBack(int64_t start, int overlap)
+{
+    return start + kBeatGuard + overlap / 2 + RefinementReach(overlap);
+}
+
 int OffsetToClear(const CBeatList& beats, int64_t from, int64_t to, TClearance clearance)
 {
     const int64_t number = beats.FindFrom(from);
@@ -78,6 +85,12 @@ bool CStandardStretch::StretchProcess(const TGrainBlock& block, const TRest& res
     int hop = fills ? overlap + kFillFrames : static_cast<int>(std::lround(std::max(due, 0.0)));
     if (!fills && !m_segmented && hop > kShortestHop)
         hop = std::max(hop + MarkerOffset(block, m_readPos + hop + overlap, overlap), kShortestHop);
+    // A splice back that is due before it can go back a whole crossfade past the segment's start waits until it can.
+    // Held short of it instead, it would keep the difference as its lag and skip ahead, and the next splice would go
+    // back that much further: soon after the grains take over from another way of playing, that is heard as a jump.
+    if (!fills && block.ratio > 1.0)
+        hop = static_cast<int>(
+            std::max<int64_t>(hop, EarliestSpliceBack(m_start, overlap) + overlap + m_lag - m_readPos));
     hop = std::max(hop, shortest);
 
     const int reach = hop + (block.ratio > 1.0 ? overlap : 3 * overlap);
@@ -108,7 +121,7 @@ void CStandardStretch::ScheduleGrain(int hop, int overlap, double ratio)
 
     const int64_t tail = m_readPos;
     const int64_t nominal = tail - m_lag + (ratio > 1.0 ? -overlap : overlap);
-    const int64_t candidate = std::max(nominal, m_start + kBeatGuard + overlap / 2 + RefinementReach(overlap));
+    const int64_t candidate = std::max(nominal, EarliestSpliceBack(m_start, overlap));
     m_readPos = candidate + FindCorrelationLag(tail, candidate, overlap);
     m_readPos += RefineLag(tail, m_readPos, overlap);
     m_lag = static_cast<int>(m_readPos - nominal);

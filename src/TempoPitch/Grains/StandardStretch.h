@@ -7,7 +7,8 @@
 class CStandardStretch final : public CGrainProcess
 {
 public:
-    CStandardStretch(CGrainProcessor& grains, int64_t start, bool segmented) : CGrainProcess(grains, start, segmented)
+    CStandardStretch(CGrainProcessor& grains, int64_t start, int64_t timeLine, bool segmented)
+        : CGrainProcess(grains, start, timeLine, segmented)
     {
     }
 
