@@ -138,9 +138,11 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
         return AE_OK;
     }
 
+    // The interpolation gives back all that it did not use, so what it read is what it played. That is not one block
+    // for each block even at factor 1: after a failed fill it played less, and a block's worth would take input unread.
+    const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || IsAutomated();
     info.factor = factor;
-    info.factorVaries = IsAutomated();
-    const bool interpolates = !IsFlagSet(ParameterId::HqGrainResampling) || info.factorVaries;
+    info.factorVaries = interpolates;
     const bool interpolated = std::exchange(m_interpolated, interpolates);
     m_left.reset();
     const std::optional<TEngineTail> dryTail = TakeDryTail();

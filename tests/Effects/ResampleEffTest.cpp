@@ -122,7 +122,8 @@ TEST_F(ResampleEffect, LeavesNothingStaleInTheBlockWhenTheSourceFails)
 }
 
 // A fill that fails leaves silence, and after it the interpolation goes on from the frame that it reached: first
-// through the input that it holds, then through what the source delivers again.
+// through the input that it holds, then through what the source delivers again. Bypassed after its first block, it goes
+// on interpolating at factor 1 to keep its delay, and must then take exactly the frames that it played.
 TEST_F(ResampleEffect, GoesOnFromTheFrameItReachedWhenFillsFail)
 {
     struct TCase
@@ -130,32 +131,38 @@ TEST_F(ResampleEffect, GoesOnFromTheFrameItReachedWhenFillsFail)
         float factor;
         std::vector<int> failingPulls; ///< Counted from 1.
         int silentFrames;
+        bool bypassed = false;
     };
     const TCase cases[] = {
-        {2.0f, {4}, 0},         // it plays most of a piece that it holds, and the next fill brings the rest
-        {2.0f, {5, 6}, 1},      // it plays all that it holds: the last frame of the block lacks the one after
-        {0.5f, {2, 3}, 3},      // it plays the half piece that it holds, then the fill fails again
-        {2.5f, {3, 4, 5}, 221}, // and for whole blocks after that
+        {2.0f, {4}, 0},             // it plays most of a piece that it holds, and the next fill brings the rest
+        {2.0f, {5, 6}, 1},          // it plays all that it holds: the last frame of the block lacks the one after
+        {0.5f, {2, 3}, 3},          // it plays the half piece that it holds, then the fill fails again
+        {2.5f, {3, 4, 5}, 221},     // and for whole blocks after that
+        {2.0f, {5, 6, 7}, 2, true}, // bypassed, it cuts a block short, then goes on from the frame it held
+        {2.0f, {7, 8, 9, 10, 11}, 202, true}, // and after whole blocks of silence
     };
+    constexpr int kBlockFrames = 100;
     for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
-        for (const auto& [factor, failingPulls, silentFrames] : cases)
+        for (const auto& [factor, failingPulls, silentFrames, bypassed] : cases)
         {
-            SCOPED_TRACE(testing::Message() << "layout " << layout << ", factor " << factor);
+            SCOPED_TRACE(testing::Message()
+                         << "layout " << layout << ", factor " << factor << ", bypassed " << bypassed);
             source.position = 0;
             int pulls = 0;
             source.beforePull = [&, failing = failingPulls] {
                 source.failing = std::ranges::find(failing, ++pulls) != failing.end();
             };
             const host::TEffectPtr effect = CreateRunning(factor);
-            host::CPlayback playback(*effect, source, {.input = layout, .output = layout, .blockFrames = 100});
+            host::CPlayback playback(*effect, source, {.input = layout, .output = layout, .blockFrames = kBlockFrames});
 
             host::TAudio heard = playback.EmptyOutput();
             int silent = 0;
-            std::vector<uint8_t> block(100 * Layout::FrameBytes(layout));
+            std::vector<uint8_t> block(kBlockFrames * Layout::FrameBytes(layout));
             for (int index = 0; index < 8; ++index)
             {
                 playback.Calculate(block);
-                for (int frame = 0; frame < 100; ++frame)
+                effect->SetBypassed(bypassed);
+                for (int frame = 0; frame < kBlockFrames; ++frame)
                 {
                     const auto sample = [&](int channel) {
                         return Layout::IsFloat(layout)
@@ -168,6 +175,13 @@ TEST_F(ResampleEffect, GoesOnFromTheFrameItReachedWhenFillsFail)
                     else
                         heard.samples.insert(heard.samples.end(), {sample(0), sample(1)});
                 }
+            }
+            if (bypassed)
+            {
+                host::TAudio rest;
+                rest.samples.assign(heard.samples.begin() + 2 * kBlockFrames, heard.samples.end());
+                heard.samples.resize(2 * kBlockFrames);
+                EXPECT_TRUE(FollowsRamp(rest, kBlockFrames * factor + 1, 1));
             }
             EXPECT_TRUE(FollowsRamp(heard, factor, factor));
             EXPECT_EQ(silent, silentFrames);
