@@ -36,10 +36,7 @@ constexpr double kSliceFrames = 40000;
 /// pitch and length beside the next one, which starts where the new tempo has it start.
 bool SlicesAnew(const TPathState& before, const TPathState& after)
 {
-    const auto slices = [](const TPathState& state) {
-        return state.UsesEngine() && !state.resamples && state.algorithm == AlgorithmId::Slicing;
-    };
-    return slices(before) && slices(after) && (before.pitch != after.pitch || before.tempo != after.tempo);
+    return before.Slices() && after.Slices() && (before.pitch != after.pitch || before.tempo != after.tempo);
 }
 
 /// A thread that does one job at a time, while the caller goes on.
@@ -164,11 +161,15 @@ private:
         Apply(act, after, m_host);
         // A member bypassed while its engine plays keeps the engine going at the pace of its input, to keep its delay:
         // the bypass does not leave the engine, and the grains laid at the old pace play out as at any change of pace.
+        // Slicing lays no grains ahead, but each slice in the block that it starts in: at a new tempo its time line
+        // takes the new pace at once, while the slice under way plays on at its own speed, as every slice does.
         const bool bypassesEngine = act.act == Act::Bypass && before.UsesEngine() && after.bypassed;
         // Where the host cannot tell whether the member is on, it may be, and may have laid grains.
         const TPathState mayLay = before.Possible().front();
         const TPathState mayPlay = after.Possible().front();
-        if (mayLay.UsesEngine() && (mayPlay.UsesEngine() || bypassesEngine) && mayLay.Pace() != mayPlay.Pace())
+        const bool slicesOn = mayLay.Slices() && mayPlay.Slices();
+        if (mayLay.UsesEngine() && !slicesOn && (mayPlay.UsesEngine() || bypassesEngine) &&
+            mayLay.Pace() != mayPlay.Pace())
         {
             m_laidAhead = mayLay;
             m_laidAheadUntil = m_outputFrames + static_cast<int64_t>(kLaidAheadSeconds * m_round.rate);

@@ -71,6 +71,8 @@ struct TPathState
     bool UsesEngine() const { return !PlaysDry() && (resamples ? highQuality : !multiSync); }
     /// Whether the path plays the source frame that it reads, with no grains that lie ahead of it.
     bool IsExact() const { return PlaysDry() || resamples || multiSync; }
+    /// Whether the path plays Slicing's slices, each at its own speed, apart from the time line.
+    bool Slices() const;
     /// The states that the host cannot tell apart.
     std::vector<TPathState> Possible() const;
 };

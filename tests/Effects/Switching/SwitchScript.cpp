@@ -141,6 +141,11 @@ double TPathState::FrequencyFactor() const
     return std::exp2(pitch / 12.0);
 }
 
+bool TPathState::Slices() const
+{
+    return UsesEngine() && !resamples && algorithm == AlgorithmId::Slicing;
+}
+
 std::vector<TPathState> TPathState::Possible() const
 {
     if (!onUnsure)
