@@ -44,7 +44,9 @@ constexpr float kStepTolerance = 1.5f;
 constexpr float kQuietSample = 1e-3f;
 constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
 
-/// A run without a switch is measured from here on, after the engine's start.
+/// A run without a switch is measured from here on, after the engine's start. Slicing has no start of its own to skip:
+/// its first slice plays at once, as at every switch to it, and the next ones at their time. At a high tempo they
+/// overlap, and the clock that they add up clips, so that its place can be read only before the third one starts.
 constexpr double kWobbleStartSeconds = 0.3;
 
 constexpr double kNotRead = std::numeric_limits<double>::quiet_NaN();
@@ -134,7 +136,8 @@ public:
     {
         FollowBlocks();
         TWobble wobble;
-        const auto start = static_cast<int64_t>(kWobbleStartSeconds * m_round.rate);
+        const bool slices = !m_clock.blocks.empty() && m_clock.blocks.front().states.front().Slices();
+        const auto start = slices ? 0 : static_cast<int64_t>(kWobbleStartSeconds * m_round.rate);
         for (const auto& [from, jump] : m_blockJumps)
             if (from >= start)
                 wobble.block = std::max(wobble.block, std::abs(jump));
