@@ -43,6 +43,8 @@ constexpr double kCutSeconds = 0.05;
 constexpr float kStepTolerance = 1.5f;
 constexpr float kQuietSample = 1e-3f;
 constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
+/// The frames that a linear interpolation lays between two of its input frames, at most: two at a ratio of 2.
+constexpr int kInterpolatedFrames = 2;
 
 /// A run without a switch is measured from here on, after the engine's start. Slicing has no start of its own to skip:
 /// its first slice plays at once, as at every switch to it, and the next ones at their time. At a high tempo they
@@ -605,6 +607,27 @@ std::vector<bool> QuietSamples(const std::vector<float>& mono)
     }
     return quiet;
 }
+
+/// Whether the step into `frame` lies on an edge of silence that an interpolation has spread over a few frames: each
+/// frame between the silence and the step's far side lies on the way from one to the other. The whole of such an edge
+/// is no larger than the same edge in a single frame.
+bool OnSpreadEdge(const std::vector<float>& mono, const std::vector<bool>& silent, int64_t frame)
+{
+    // Each frame from the near side of the step back to the silence, by `way`, lies between it and the one after.
+    const auto ramps = [&](int64_t near, int64_t way) {
+        for (int64_t at = near, count = 0; at >= 0 && at < std::ssize(mono); at += way, ++count)
+        {
+            if (silent[static_cast<size_t>(at)])
+                return count > 0;
+            const float after = mono[static_cast<size_t>(at - way)];
+            const float here = mono[static_cast<size_t>(at)];
+            if (count == kInterpolatedFrames || here * after < 0 || std::abs(here) > std::abs(after))
+                return false;
+        }
+        return false;
+    };
+    return ramps(frame - 1, -1) || ramps(frame, 1);
+}
 } // namespace
 
 std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock,
@@ -633,6 +656,9 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         const auto samples = std::span(tone.output).subspan(frame * tone.channels, tone.channels);
         madeUp[frame] = std::ranges::all_of(samples, [](float sample) { return sample == 0.0f; });
     }
+    std::vector<bool> silent(mono.size());
+    for (size_t frame = 0; frame < mono.size(); ++frame)
+        silent[frame] = quiet[frame] || madeUp[frame];
 
     std::vector<TFinding> findings;
     int64_t start = 0;
@@ -650,8 +676,9 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         int64_t at = start;
         for (int64_t frame = std::max<int64_t>(start, 1); frame < end; ++frame)
         {
-            // Silence made up for a failed fill has an edge that no switch made.
-            if (block.fillsFailed && (quiet[frame] || quiet[frame - 1] || madeUp[frame] || madeUp[frame - 1]))
+            // Silence made up for a failed fill has an edge that no switch made, in one frame or spread over the few
+            // that a resampler after it interpolates across the edge.
+            if (block.fillsFailed && (silent[frame] || silent[frame - 1] || OnSpreadEdge(mono, silent, frame)))
                 continue;
             const float here = std::abs(mono[frame] - mono[frame - 1]);
             if (here > step)

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace
 {
@@ -346,6 +347,80 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
             }
             ExpectFindings(round, played, skip > 0);
         }
+}
+
+// A resampler after the engine interpolates across the edge of the silence made up for a failed fill, and spreads it
+// over the frames that it lays between two of its input frames: the edge is no larger than in a single frame, which
+// no switch made. A click of the same size in the tone is still found, right after such an edge as well.
+TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
+{
+    constexpr int kToneRate = 48000;
+    constexpr int kFrames = kToneRate;
+    constexpr int kSilenceFrames = 300;
+    constexpr float kEdgeLevel = 0.43f;  ///< Where the tone stands at the edges, near its peak.
+    constexpr float kFirstShare = 0.24f; ///< Of the level, in the first frame that an edge is spread over.
+    struct TCase
+    {
+        const char* name;
+        int spread;      ///< Frames between the silence and the tone that lie on the edge.
+        int64_t clickAt; ///< From the silence's end; 0 for none.
+        bool faulty;
+    };
+    TSwitchRound round;
+    round.rate = kToneRate;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    const auto tone = [](int64_t frame) {
+        return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kSwitchToneHertz * frame / kToneRate));
+    };
+    // Both edges lie where the tone stands at the level.
+    const auto atLevel = [&](int64_t from) {
+        while (std::abs(tone(from)) < kEdgeLevel)
+            ++from;
+        return from;
+    };
+    const int64_t silenceStart = atLevel(kFrames / 3);
+    const int64_t silenceEnd = atLevel(silenceStart + kSilenceFrames);
+    for (const TCase& test : {
+             TCase{"an edge in one frame", 0, 0, false},
+             TCase{"an edge spread over a frame", 1, 0, false},
+             TCase{"an edge spread over two frames", 2, 0, false},
+             TCase{"an edge spread over a frame, and a click in the tone", 1, kToneRate / 4, true},
+             TCase{"an edge spread over a frame, and a click after it", 1, 2, true},
+             TCase{"an edge in one frame, and a click after it", 0, 1, true},
+         })
+    {
+        SCOPED_TRACE(test.name);
+        TPlayedRound played;
+        played.channels = 1;
+        for (int64_t frame = 0; frame < kFrames; ++frame)
+        {
+            float sample = frame >= silenceStart && frame < silenceEnd ? 0.0f : tone(frame);
+            // The frames that the interpolation lays from the tone to the silence and back.
+            for (int ramp = 0; ramp < test.spread; ++ramp)
+            {
+                const float share = (kFirstShare + static_cast<float>(ramp)) / static_cast<float>(test.spread);
+                if (frame == silenceStart - 1 - ramp || frame == silenceEnd + ramp)
+                    sample *= share;
+            }
+            // A single frame displaced towards zero by the size of the edge's largest step.
+            if (test.clickAt > 0 && frame == silenceEnd + test.spread + test.clickAt)
+                sample -= std::copysign((1 - kFirstShare) * kEdgeLevel, sample);
+            played.output.push_back(sample);
+        }
+        for (int64_t start = 0; start < kFrames; start += kBlockFrames)
+        {
+            played.blocks.push_back(
+                {static_cast<int>(std::min<int64_t>(kBlockFrames, kFrames - start)), 0, {exact}, 0});
+            played.blocks.back().fillsFailed = true;
+        }
+        const std::vector<TFinding> findings = JudgeSteps(round, played, [](const TPathState&) { return 0.0f; });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), test.faulty) << texts;
+    }
 }
 
 // A flurry that starts on a bypassed member at a tempo lets a block hear that member switched on once the toggles come
