@@ -440,9 +440,15 @@ int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffe
     const CStreamClaim claim = ClaimStream();
     CAudioEffect* formerFirst = FirstMember();
     CTimeEffect* const members[] = {TimeEffectOf(first), TimeEffectOf(second)};
+    // What the second member took from the first and holds unread lies behind the first member's count. The swap
+    // gathers it in front of the new first member's next frame, so that each count, before the swap as after it,
+    // stands for the frame that play reads next.
     std::array<int64_t, 2> entries{};
     for (size_t index = 0; index < entries.size(); ++index)
         entries[index] = members[index] ? members[index]->EntryInputFrame() : 0;
+    for (size_t index = 0; index < entries.size(); ++index)
+        if (members[index] && members[index] == formerFirst && members[1 - index])
+            entries[index] -= members[1 - index]->UnreadInputFrames();
     const int status = CAudioEffChain::SwapEffects(first, second);
     CAudioEffect* newFirst = FirstMember();
     if (status < 0 || !claim || !formerFirst || !newFirst || newFirst == formerFirst)

@@ -339,8 +339,13 @@ int64_t CTimeEffect::EntryInputFrame()
         return NextInputFrame();
 
     // What this effect took from the first member and holds unread comes before the first member's next frame.
+    return first->NextInputFrame() - UnreadInputFrames();
+}
+
+int64_t CTimeEffect::UnreadInputFrames()
+{
     const int frameBytes = Layout::FrameBytes(m_layouts.output);
-    return first->NextInputFrame() - (frameBytes > 0 ? GetUnreadBytes() / frameBytes : 0);
+    return frameBytes > 0 ? GetUnreadBytes() / frameBytes : 0;
 }
 
 // A ring that an engine gave up takes up again where the count says, which must keep its meaning.

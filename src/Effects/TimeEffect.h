@@ -86,6 +86,8 @@ public:
     /// or else in the effect's own count. In the container the members play in each other's place, so that only the
     /// input of the first one counts the source's frames whichever plays.
     int64_t EntryInputFrame();
+    /// The input frames that the effect took and holds unread.
+    int64_t UnreadInputFrames();
     /// That count moved by `frames` while the input stayed where it was: another member became the first.
     void RecountEntry(int64_t frames);
 

@@ -413,26 +413,34 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
         bool resampleFirst;
         int swaps = 1;           ///< A fifth of a second apart.
         bool hqResample = false; ///< The resample member plays through its engine.
+        const char* algorithm = "standard";
     };
     constexpr int kBlock = 512;
-    // From the second swap on, the member that plays may get back more input than it gave away.
-    constexpr TCase kCases[] = {
-        {kTempo, 0, true, false},         {kTempo, 0, true, true}, {kTempo, 0, true, false, 3, true},
-        {kTempo, 0, true, true, 2, true}, {1, 7, false, false},    {1, 7, false, true}};
-    for (const auto [tempo, pitch, away, resampleFirst, swaps, hqResample] : kCases)
+    constexpr double kRightHertz = 550;
+    // From the second swap on, the member that plays may get back more input than it gave away. Monophone's first
+    // grains on the way back reach into the history that its ring kept from before the excursion, which must meet
+    // the input that comes after it.
+    constexpr TCase kCases[] = {{kTempo, 0, true, false},
+                                {kTempo, 0, true, true},
+                                {kTempo, 0, true, false, 3, true},
+                                {kTempo, 0, true, true, 2, true},
+                                {1, 7, false, false},
+                                {1, 7, false, true},
+                                {0.5, 7, true, false, 1, true, "voice"}};
+    for (const auto [tempo, pitch, away, resampleFirst, swaps, hqResample, algorithm] : kCases)
         for (const bool toneSource : {false, true})
         {
             SCOPED_TRACE(testing::Message()
-                         << "tempo " << tempo << ", pitch " << pitch << (away ? ", away" : "")
+                         << algorithm << ", tempo " << tempo << ", pitch " << pitch << (away ? ", away" : "")
                          << (resampleFirst ? ", resample member first" : "") << ", " << swaps << " swaps"
                          << (hqResample ? ", high quality" : "") << (toneSource ? ", tone" : ", clock"));
-            const host::CTimeChain chain = MakeChain({"standard", tempo, pitch});
+            const host::CTimeChain chain = MakeChain({algorithm, tempo, pitch});
             IAudioEffect& container = chain.Container();
             if (resampleFirst)
                 PutResampleFirst(container);
             container.FindEffect(EffectId::Resample, FindFlag::ExistingOnly)
                 ->SetParameterValueByID(ParameterId::HqGrainResampling, hqResample ? 1.0f : 0.0f, true);
-            host::CSource source = toneSource ? host::CSource({StereoTones(440, 0, 12)}) : ClockSource();
+            host::CSource source = toneSource ? host::CSource({StereoTones(440, kRightHertz, 12)}) : ClockSource();
             host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
             host::TAudio output = playback.EmptyOutput();
             const auto at = [&](double seconds) { return EndsBeforeBlockAt(output.Frames(), seconds, kBlock); };
@@ -452,9 +460,13 @@ TEST_F(Excursion, SwappingTheMembersKeepsThePlace)
 
             if (toneSource)
             {
-                const double highest = 440 * std::max(1.0, std::exp2(pitch / 12.0));
-                const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
-                EXPECT_LT(LargestStep(Channel(output.samples, 0, 2.5, 8)), 1.5 * ownStep);
+                for (const auto& [channel, hertz] : {std::pair(0, 440.0), std::pair(1, kRightHertz)})
+                {
+                    const double highest = hertz * std::max(1.0, std::exp2(pitch / 12.0));
+                    const double ownStep = 0.5 * 2 * std::numbers::pi * highest / kRate;
+                    EXPECT_LT(LargestStep(Channel(output.samples, channel, 2.5, 8)), 1.5 * ownStep)
+                        << "channel " << channel;
+                }
                 continue;
             }
             const TClockErrors errors = MeasureClock(output.samples, kBlock, tempo, 2.5);
