@@ -267,30 +267,26 @@ private:
             if (!best || std::abs(fit.jump) < std::abs(best->jump))
                 best = fit;
         };
-        for (size_t index = first; index <= last; ++index)
-            for (const TPathState& state : m_clock.blocks[index].states)
-                consider(fitAt(state.Pace()));
+        // One pace for the whole span is one that each of its blocks may play at: a span that reads a block of two
+        // paces over the blocks after it would else let the old pace run on through blocks that play only the new
+        // one, and keep what a new engine's first grain gains on the time line as the old pace's advance.
+        const std::set<double> shared = PacesOfEvery(first, last);
+        for (const double pace : shared.empty() ? PacesOfAny(first, last) : shared)
+            consider(fitAt(pace));
         if (laidAhead || std::abs(best->jump) <= kPaceFitSlack)
             return *best;
 
         // A switch from the window thread comes in force at a block's start: the blocks before it play at a pace
-        // that they may play at, and those from it on at one of theirs. One pace that follows the place within the
-        // clock's steps stands, or the freedom would take up their noise, span by span.
-        const auto pacesOf = [this](size_t firstBlock, size_t lastBlock) {
-            std::set<double> paces;
-            for (size_t index = firstBlock; index <= lastBlock; ++index)
-                for (const TPathState& state : m_clock.blocks[index].states)
-                    paces.insert(state.Pace());
-            return paces;
-        };
+        // that they may all play at, and those from it on at one of theirs. One pace that follows the place within
+        // the clock's steps stands, or the freedom would take up their noise, span by span.
         int64_t before = 0; // The frames in which the time line goes on, up to the block that the switch starts.
         int64_t frame = from + 1;
         for (size_t change = first + 1; change <= last; ++change)
         {
             for (; frame < std::min(m_blockStart[change], to + 1); ++frame)
                 before += !holdsWait || !m_holds[frame];
-            for (const double old : pacesOf(first, change - 1))
-                for (const double next : pacesOf(change, last))
+            for (const double old : PacesOfEvery(first, change - 1))
+                for (const double next : PacesOfEvery(change, last))
                 {
                     const double moved =
                         (old * static_cast<double>(before) + next * static_cast<double>(timed - before)) / rate;
@@ -298,6 +294,28 @@ private:
                 }
         }
         return *best;
+    }
+
+    /// The paces that some block from `first` to `last` may play at.
+    std::set<double> PacesOfAny(size_t first, size_t last) const
+    {
+        std::set<double> paces;
+        for (size_t index = first; index <= last; ++index)
+            for (const TPathState& state : m_clock.blocks[index].states)
+                paces.insert(state.Pace());
+        return paces;
+    }
+
+    /// The paces that every block from `first` to `last` may play at.
+    std::set<double> PacesOfEvery(size_t first, size_t last) const
+    {
+        std::set<double> paces = PacesOfAny(first, last);
+        for (size_t index = first; index <= last; ++index)
+            std::erase_if(paces, [&](double pace) {
+                return std::ranges::none_of(m_clock.blocks[index].states,
+                                            [pace](const TPathState& state) { return state.Pace() == pace; });
+            });
+        return paces;
     }
 
     /// Follows the place from its last reading to the last frame that can be read in the blocks from `first` to

@@ -208,6 +208,56 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
             }
 }
 
+// An engine switched on from the window thread starts with a grain that plays the source at its own speed, faster than
+// both paces, and then stands until the time line has caught up with it. The clock cannot tell where the switch came
+// in force there, but the blocks after the call may only play at the new pace: the judge keeps the old one to the
+// block of the call, and on the way back to the dry path finds no drift, though it still finds a skip there.
+TEST(SwitchJudge, KeepsTheOldPaceOfAWindowSwitchToTheBlockOfTheCall)
+{
+    constexpr int kFrames = 16;
+    constexpr int kRunFrames = kRate / 50; ///< Of the first grain, at the source's own speed.
+    constexpr double kSkipSeconds = 0.02;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState on;
+    on.tempo = 0.25f;
+    TPathState off = on;
+    off.enabled = false;
+    for (const double skip : {0.0, kSkipSeconds})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const int blocks = 3 * kRate / kFrames;
+        const int call = blocks / 3;
+        const int back = 2 * blocks / 3;
+        const int64_t start = static_cast<int64_t>(call) * kFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            std::vector states{block < call || block >= back ? off : on};
+            if (block == call)
+                states = {off, on};
+            played.blocks.push_back({kFrames, 0, states, 0, block < call ? -1 : block < back ? 0 : 1});
+            if (block == back)
+                source += skip;
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                const int64_t at = static_cast<int64_t>(played.output.size() / 2);
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                // The first grain gains on the time line, which then catches up with the place where it stands.
+                const double since = static_cast<double>(at - start);
+                double pace = off.Pace();
+                if (block >= call && block < back)
+                    pace = since < kRunFrames ? 1.0 : since * on.Pace() < kRunFrames ? 0.0 : on.Pace();
+                source += pace / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // After a change of Slicing's pitch a slice of the old pitch plays on beside the new ones, and the clock reads the mean
 // of the two places. That mean is no place of the new pitch's own: the drift is judged from where its slices play
 // alone, and is still found there.
