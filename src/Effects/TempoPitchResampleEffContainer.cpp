@@ -227,10 +227,13 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
         // What the member had before the host chose it is the container's to hand over; what the host sets on it
         // from now until the switch is made stands, also through further notices before that switch: one that
         // repeats the selection, or a flurry that comes back to this member.
-        if (IAudioEffect* chosen = GetSelection().chosen)
+        const TSelection selection = GetSelection();
+        if (IAudioEffect* chosen = selection.chosen)
         {
             const bool switchWaits = TakePendingChanges(false).b & ContainerUpdate::SwitchSelection;
             RecordOwnSettings(*chosen, switchWaits ? ChangedByHost(*chosen) : THostChanges());
+            if (m_selectionInForce != static_cast<int>(selection.resamples))
+                m_chosenAway = chosen;
         }
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
@@ -541,8 +544,27 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const bool shownAlone = chosen && !IsHidden(*chosen) && (!other || IsHidden(*other));
     const bool chosenInForce = IsOn(chosen) || m_selectionInForce == static_cast<int>(resamples);
     m_selectionInForce = static_cast<int>(resamples);
+    // A notice chose the other member before this one came back to the member in force: the host, which saw both
+    // switches made, hands what it set on the other one meanwhile back to this one with the second, as at any switch.
+    // What it set on this one itself since stands.
+    const THostChanges away =
+        chosen && other && other == m_chosenAway.exchange(nullptr) ? ChangedByHost(*other) : THostChanges();
+    const bool handsBack = away.switched || away.bypassed || away.tempo;
+    const THandOver handBack{handsBack ? ValueOf(*other, ParameterId::Tempo) : 1.0f,
+                             away.switched ? other->IsEnabled() : IsOn(chosen),
+                             away.bypassed ? other->IsBypassed() : chosen && chosen->IsBypassed()};
+    const auto takeBack = [&, chosen = chosen, resamples = resamples] {
+        // A switch that the host left as it was is handed as it is, and brings the bypass.
+        const bool hides = g_hidesInactive.IsYes();
+        const THostChanges stands{.switched = changed.switched || hides,
+                                  .bypassed = changed.bypassed || !away.bypassed || hides,
+                                  .tempo = changed.tempo || !away.tempo};
+        RecordOwnSettings(*chosen, TakeOver(*chosen, handBack, resamples || !g_syncsPitch.IsNo(), stands, calls));
+    };
     if (!IsOn(other) && (g_hidesInactive.IsNo() ? chosenInForce : g_hidesInactive.IsYes() && shownAlone))
     {
+        if (handsBack)
+            takeBack();
         SyncSubEffects();
         return;
     }
@@ -568,6 +590,8 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !kept.switched)
             m_leftNeutral = chosen;
     }
+    else if (handsBack && !hostSwitchedOffShown)
+        takeBack();
     m_switching = false;
     SyncSubEffects();
 

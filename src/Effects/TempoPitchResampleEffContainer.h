@@ -109,6 +109,8 @@ private:
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
     /// The selection that the last switch made: 1 for the resample member, 0 for the other, -1 before any.
     std::atomic<int> m_selectionInForce = -1;
+    /// The member that a notice chose in place of the one in force since the last switch; null when none did.
+    std::atomic<IAudioEffect*> m_chosenAway = nullptr;
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
     /// What the container itself last set on a member: its counts of switch calls and of tempos given then, its bypass

@@ -548,7 +548,9 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 // chose off, bypasses it or gives it a tempo before that block has the last word as well: the switch leaves that member
 // as the host left it. That holds for a tempo that the member has already, the one that the host gave it before it
 // chose it, too, and for one set by index or by a settings block. Further notices of the selection before that block,
-// one that repeats it or a flurry that comes back to it, leave the host's tempo standing.
+// one that repeats it or a flurry that comes back to it, leave the host's tempo standing. One that goes back to the
+// member in force hands that member what the host set, as a switch made and undone would; a host that hides the other
+// member switches the one that it shows itself, and bypasses only that one.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     enum class HostSets
@@ -560,7 +562,10 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         SameTempoByIndex,
         SameTempoBySettings,
         TempoThenRepeated,
-        TempoThenComesBack
+        TempoThenComesBack,
+        OffThenBack,
+        TempoThenBack,
+        BypassThenBack
     };
     constexpr int kRate = 44100;
     for (const int blockFrames : {17, 512})
@@ -568,7 +573,8 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
             for (const bool resamples : {true, false})
                 for (const HostSets sets :
                      {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass, HostSets::SameTempoByIndex,
-                      HostSets::SameTempoBySettings, HostSets::TempoThenRepeated, HostSets::TempoThenComesBack})
+                      HostSets::SameTempoBySettings, HostSets::TempoThenRepeated, HostSets::TempoThenComesBack,
+                      HostSets::OffThenBack, HostSets::TempoThenBack, HostSets::BypassThenBack})
                 {
                     constexpr const char* kSets[] = {"off",
                                                      "tempo",
@@ -577,11 +583,18 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                                      "same tempo by index",
                                                      "same tempo by a settings block",
                                                      "tempo, then the selection repeated",
-                                                     "tempo, then the selection away and back"};
+                                                     "tempo, then the selection away and back",
+                                                     "off, then the selection back to the member in force",
+                                                     "tempo, then the selection back to the member in force",
+                                                     "bypass, then the selection back to the member in force"};
                     const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex ||
                                            sets == HostSets::SameTempoBySettings;
+                    const bool goesBack = sets == HostSets::OffThenBack || sets == HostSets::TempoThenBack ||
+                                          sets == HostSets::BypassThenBack;
+                    const bool off = sets == HostSets::Off || sets == HostSets::OffThenBack;
+                    const bool bypass = sets == HostSets::Bypass || sets == HostSets::BypassThenBack;
                     const bool halfTempo = sets == HostSets::Tempo || sets == HostSets::TempoThenRepeated ||
-                                           sets == HostSets::TempoThenComesBack;
+                                           sets == HostSets::TempoThenComesBack || sets == HostSets::TempoThenBack;
                     SCOPED_TRACE(testing::Message()
                                  << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
                                  << (resamples ? "resample" : "tempo-pitch") << ", " << kSets[static_cast<int>(sets)]);
@@ -594,6 +607,8 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                     IAudioEffect& container = built.Container();
                     IAudioEffect& chosen =
                         *container.FindEffect(resamples ? EffectId::Resample : EffectId::TempoPitch, 0);
+                    IAudioEffect& inForce =
+                        *container.FindEffect(resamples ? EffectId::TempoPitch : EffectId::Resample, 0);
 
                     host::CSource clock = ClockSource();
                     host::CPlayback playback(built.Chain(), clock,
@@ -618,9 +633,9 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                 }).join();
                             };
                             select(resamples);
-                            if (sets == HostSets::Off)
+                            if (off)
                                 chosen.SetEnabled(false);
-                            else if (sets == HostSets::Bypass)
+                            else if (bypass)
                                 chosen.SetBypassed(true);
                             else if (sets == HostSets::SameTempoByIndex)
                                 chosen.SetParameterValue(IndexOfParameter(chosen, ParameterId::Tempo), 1.0f, true,
@@ -644,15 +659,22 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                 select(!resamples);
                                 select(resamples);
                             }
+                            // From the thread of the blocks, which makes the switch at once.
+                            if (goesBack)
+                                container.SetParameterValueByID(ParameterId::EffectSelection, resamples ? 0.0f : 1.0f,
+                                                                true);
                         }
                         playback.RenderBlock(output, blockFrames);
                     }
                     // A host that hides the other member finds one with nothing to do at tempo 1 left off, until it
                     // has.
                     const bool neutral = hides && sameTempo;
-                    EXPECT_EQ(chosen.IsEnabled(), sets != HostSets::Off && !neutral);
-                    EXPECT_EQ(chosen.IsBypassed(), sets == HostSets::Bypass);
-                    const TClockErrors errors = MeasureClock(output.samples, blockFrames, halfTempo ? 0.5 : 1.0, 1.5);
+                    const bool ownSwitches = goesBack && hides && !halfTempo;
+                    IAudioEffect& heard = goesBack ? inForce : chosen;
+                    EXPECT_EQ(heard.IsEnabled(), (!off || ownSwitches) && !neutral);
+                    EXPECT_EQ(heard.IsBypassed(), bypass && !ownSwitches);
+                    const double pace = halfTempo ? 0.5 : ownSwitches ? 2.0 : 1.0;
+                    const TClockErrors errors = MeasureClock(output.samples, blockFrames, pace, 1.5);
                     EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
                     EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
                 }
