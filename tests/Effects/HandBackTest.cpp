@@ -307,23 +307,41 @@ TEST_F(HandBack, SlicingKeepsItsSlicesInPlaceAfterComingBack)
 }
 
 // A fill that fails for a moment costs nothing while the engine has input in hand: the silence that stands in for it
-// would be heard a second later, and the audio after it would come late by that much.
+// would be heard a second later, and the audio after it would come late by that much. Monophone, which starts its
+// engine at the move back, reads far ahead at once for its pitch marks; neither may that read make silence up.
 TEST_F(HandBack, AFillThatFailsAroundAMoveIsNotHeard)
 {
     const double trips[] = {3.0, 3.3, 5.0, 6.0};
+    struct TCase
+    {
+        int algorithm;
+        TBlocks blocks;
+        bool laysNothingWhileFillsFail = false;
+    };
+    // Monophone's detector needs input well past the frames that it plays, which fills that fail after an engine
+    // started with little in hand leave it without: it lays nothing then, and its grains must not repeat an edge of
+    // silence made up for frames that were not yet due.
+    const TCase cases[] = {{AlgorithmId::Standard, {512, Layout::FloatStereo}},
+                           {AlgorithmId::Standard, {512, Layout::ShortStereo}},
+                           {AlgorithmId::Standard, {64, Layout::FloatStereo}},
+                           {AlgorithmId::Standard, {4096, Layout::FloatStereo}},
+                           {AlgorithmId::Monophone, {4096, Layout::FloatStereo}, true},
+                           {AlgorithmId::Monophone, {512, Layout::FloatStereo}, true}};
     for (const TMove& move : {kMultiSync, kResampleMember})
-        for (const TBlocks blocks : {TBlocks{512, Layout::FloatStereo},
-                                     {512, Layout::ShortStereo},
-                                     {64, Layout::FloatStereo},
-                                     {4096, Layout::FloatStereo}})
+        for (const auto& [algorithm, blocks, laysNothing] : cases)
         {
-            SCOPED_TRACE(testing::Message() << move.name << ", " << blocks);
-            const TStretch stretch{"standard", kTempo, 0, blocks.layout, {}, blocks.frames};
+            SCOPED_TRACE(testing::Message() << move.name << ", algorithm " << algorithm << ", " << blocks);
+            const TStretch stretch = WithAlgorithm(algorithm, 0, blocks);
             const TMovedRun tone = Play(host::CSource({StereoTones(440, 0, 10)}), stretch, move, trips, 9, 3);
             const std::vector<float> left = Channel(tone.output, 0, 0.6, 9);
             // A crossfade at a move may dip by a dB or so; made-up silence is far below.
-            EXPECT_GT(LowestLevelDb(left, kRate / 100), -3) << "dB in the quietest 10 ms";
+            if (!laysNothing)
+            {
+                EXPECT_GT(LowestLevelDb(left, kRate / 100), -3) << "dB in the quietest 10 ms";
+            }
             EXPECT_LT(LargestStep(left), 1.5 * OwnStep(440));
+            if (laysNothing)
+                continue;
 
             // Where the fills fail, the same source frames are heard as where they do not.
             const TMovedRun failing = Play(ClockSource(), stretch, move, trips, 9, 3);

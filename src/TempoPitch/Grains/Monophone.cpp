@@ -83,7 +83,9 @@ double CMonophone::LaidSourceAtEnd(const TGrainBlock& block) const
 void CMonophone::AlignWithFirstMark(double ratio)
 {
     TPitchMarkCursor cursor;
-    SeekMark(cursor, m_srcAnchor);
+    // Without the marks about the start, the grains start from it as they come.
+    if (!SeekMark(cursor, m_srcAnchor))
+        return;
     const double mark = cursor.positions[cursor.positions[1] <= m_srcAnchor ? 1 : 0];
     for (TVoice& voice : m_voices)
         voice.outTime = (mark - m_srcAnchor) * ratio;
@@ -92,14 +94,22 @@ void CMonophone::AlignWithFirstMark(double ratio)
 /// Grains differ in length, so laying goes on until even the longest would start after the block.
 void CMonophone::RenderPitchMarks(const TGrainBlock& block, TVoice& voice, float gain)
 {
-    while (voice.outTime - LongestGrain(m_sizes) / 2 * voice.grainRatio < static_cast<double>(block.end))
-        LayGrain(block, voice, gain);
+    const double reach = LongestGrain(m_sizes) / 2;
+    while (voice.outTime - reach * voice.grainRatio < static_cast<double>(block.end))
+        if (!LayGrain(block, voice, gain))
+        {
+            // The block stays silent and the time line goes on; the next grain starts after it, rising over its whole
+            // first period, once the source delivers again.
+            voice.outTime = static_cast<double>(block.end) + reach * voice.grainRatio;
+            voice.fall = 0;
+        }
 }
 
-void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
+bool CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
 {
     const double position = SourceAt(voice.outTime, block.ratio);
-    SeekMark(voice.cursor, position);
+    if (!SeekMark(voice.cursor, position))
+        return false;
     const double longest = LongestGrain(m_sizes);
     const CChordNote::TRatios ratios = voice.note.ChordNoteRatio(block, std::max(position, 0.0), voice.spacing);
     const double outCentre = voice.outTime + voice.note.ChordNoteDelay(block.settings);
@@ -114,7 +124,8 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
                silenceEnd > static_cast<double>(block.start) + 1;
     };
     for (int tried = 0; tried < kMostStandIns && letsHearGap(voice.cursor); ++tried)
-        SeekMark(voice.cursor, voice.cursor.positions[2]);
+        if (!SeekMark(voice.cursor, voice.cursor.positions[2]))
+            return false;
     const auto [previous, mark, next] = voice.cursor.positions;
     // Where the marks' spacing changes, as where the detector settles or the voicing sets in, a mark that is laid
     // again would rise over its longer period, under two grains before it: their windows would add up to half as loud
@@ -132,6 +143,7 @@ void CMonophone::LayGrain(const TGrainBlock& block, TVoice& voice, float gain)
     voice.outTime += voice.spacing;
     voice.grainRatio = ratios.grain;
     voice.fall = after * ratios.grain;
+    return true;
 }
 
 /// Keeping up with the input, rather than analysing on demand, spreads the detector's work evenly over the blocks.
@@ -143,15 +155,24 @@ void CMonophone::AnalyseInput()
     m_analysedEnd = ring.End();
 }
 
-/// The input's lead covers the detector's usual lag; more is pulled when it does not.
-void CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
+/// The input's lead covers the detector's usual lag; more is read ahead when it does not. Those frames are not due
+/// yet, so a pull that fails stops the search, where silence made up for them would be heard once they are; before
+/// the material's end, that is. False where the source stopped short of the marks about the position.
+bool CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
 {
     constexpr int kMostBlocksOfLag = 64;
     const auto furthest = static_cast<int64_t>(position) + kMostBlocksOfLag * m_sizes.block;
     while ((!CPitchMarkReader::Seek(cursor, m_analysis.store, position) || !IsNearest(cursor, position)) &&
            m_analysedEnd < furthest)
     {
-        m_input.FillTo(m_analysedEnd + m_sizes.block);
+        const int64_t end = m_analysedEnd + m_sizes.block;
+        if (m_analysedEnd >= m_input.DataEnd().value_or(INT64_MAX))
+            m_input.FillTo(end);
+        else
+            m_input.ReadAhead(end);
+        if (m_input.Frames().End() == m_analysedEnd)
+            return false;
         AnalyseInput();
     }
+    return true;
 }

@@ -31,13 +31,14 @@ private:
 
     void AlignWithFirstMark(double ratio);
     void RenderPitchMarks(const TGrainBlock& block, TVoice& voice, float gain);
-    void LayGrain(const TGrainBlock& block, TVoice& voice, float gain);
+    /// False, laying nothing, while the source has not delivered the frames that find the marks there.
+    bool LayGrain(const TGrainBlock& block, TVoice& voice, float gain);
 
     /// The source frame that an output frame stands for.
     double SourceAt(double outTime, double ratio) const { return m_srcAnchor + (outTime - m_outAnchor) / ratio; }
 
     void AnalyseInput();
-    void SeekMark(TPitchMarkCursor& cursor, double position);
+    bool SeekMark(TPitchMarkCursor& cursor, double position);
 
     CInputRing& m_input;
     CMarkGrainMaker m_maker;
