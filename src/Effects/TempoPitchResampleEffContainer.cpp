@@ -335,6 +335,7 @@ int CTempoPitchResampleEffContainer::DoGlobalPlayStop()
 {
     m_fade.Stop();
     m_fadesFromInput = false;
+    m_leftPassingDry = nullptr;
     m_membersWereOff = false;
     ForgetLeftTails();
     g_rendering.Forget();
@@ -350,6 +351,7 @@ int CTempoPitchResampleEffContainer::DoLocalPlayStop()
         return AE_OK;
     m_fade.Stop();
     m_fadesFromInput = false;
+    m_leftPassingDry = nullptr;
     ForgetLeftTails();
     return AE_OK;
 }
@@ -365,11 +367,12 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     const bool switchedOnAfterThrough = m_membersWereOff && membersOn;
     m_membersWereOff = !membersOn;
     const bool fadesFromInput = m_fadesFromInput.exchange(false) || switchedOnAfterThrough;
+    auto* const leftPassingDry = TimeEffectOf(m_leftPassingDry.exchange(nullptr));
     // The member that left last was heard last, whatever was switched after it before this block.
     if (const std::optional<TEngineTail> left = TakeLeftTail(FirstMember()))
         m_fade.Start(*left);
     else if (fadesFromInput || woken)
-        FadeFromInput();
+        FadeFromInput(leftPassingDry);
 
     const TMembers members = FindMembers();
     if (const std::optional<TEngineTail> tail = LeaveWithMembersOff())
@@ -577,6 +580,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         m_fade.Start(*tail);
     // Between blocks the input that a member passed through cannot be read on: the next block fades from it.
     m_fadesFromInput = !tail && passedThrough && HasState(StateFlag::LocalPlaying);
+    m_leftPassingDry = m_fadesFromInput ? other : nullptr;
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     if (other)
         RecordOwnSettings(*other);
@@ -711,11 +715,14 @@ bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
 }
 
 // What the member passed through would have played next is the input that the chain's first member reads next.
-void CTempoPitchResampleEffContainer::FadeFromInput()
+void CTempoPitchResampleEffContainer::FadeFromInput(CTimeEffect* left)
 {
     auto* first = dynamic_cast<CTimeEffect*>(FirstMember());
-    if (const std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
+    if (std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
     {
+        // A member that passed dry after handing its engine over faded from what the engine would have played next.
+        if (left)
+            left->EndFadeInto(*tail);
         m_fade.Start(*tail);
         return;
     }

@@ -93,7 +93,9 @@ private:
     bool WakeMemberLeftNeutral();
     static bool PassedThrough(IAudioEffect* member);
     static bool PassesDry(IAudioEffect* member);
-    void FadeFromInput();
+    /// From the input that the first member reads next, with what is left of the fade of `left`, a member that passed
+    /// dry until the switch, if any.
+    void FadeFromInput(CTimeEffect* left);
     /// What a member that left between blocks would have played next, worked out from `first`'s input; with `first`
     /// null, forgotten.
     std::optional<TEngineTail> TakeLeftTail(CAudioEffect* first);
@@ -105,6 +107,9 @@ private:
     CTailFade m_fade;                           ///< From the member that played before.
     std::atomic<bool> m_switching = false;      ///< One member may be off, and the other not yet on.
     std::atomic<bool> m_fadesFromInput = false; ///< The next block fades in from the input that comes.
+    /// The member that a switch left while it passed dry: a fade of its own that is under way is part of what it let
+    /// hear.
+    std::atomic<IAudioEffect*> m_leftPassingDry = nullptr;
     bool m_membersWereOff = false;              ///< No member was on in the last block: it passed the input through.
     std::atomic<std::thread::id> m_blockThread; ///< The one that calculated the last block.
     /// The selection that the last switch made: 1 for the resample member, 0 for the other, -1 before any.

@@ -788,3 +788,35 @@ TEST_F(Container, LeavesTheShownMemberThatTheHostSwitchedOffToTheHost)
         EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
     }
 }
+
+// The edit that swaps the members has the tempo-pitch member, neutral at a tempo of 1, hand its engine over and fade
+// from what that would have played next into its dry pass. A switch away from it that the next block makes leaves it
+// with that fade under way: the container's fade from the input passed through must carry it, or the heard frames that
+// the fade holds are cut off.
+TEST_F(Container, SwitchesWithoutAClickRightAfterASwapOfTheMembers)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    for (const bool resampleFirst : {false, true})
+    {
+        SCOPED_TRACE(testing::Message() << (resampleFirst ? "resample first" : "tempo-pitch first"));
+        IAudioEffect& container = Build("standard", 0.95f);
+        if (resampleFirst)
+            PutResampleFirst(container);
+        container.Command(3, nullptr);
+        host::CSource tone({StereoTones(440, 0, 4)});
+        host::CPlayback playback(chain->Chain(), tone, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(kRate / 2);
+        chain->Set(ParameterId::Tempo, 1);
+        for (int block = 0; block < kRate / 2 / kBlock; ++block)
+            playback.RenderBlock(output, kBlock);
+        ASSERT_EQ(container.SwapEffects(container.GetEffectAt(0), container.GetEffectAt(1)), AE_OK);
+        container.SetParameterValueByID(ParameterId::EffectSelection, 1.0f, true);
+        for (int block = 0; block < kRate / kBlock; ++block)
+            playback.RenderBlock(output, kBlock);
+
+        const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.9, 1.9)), 1.1 * ownStep);
+    }
+}
