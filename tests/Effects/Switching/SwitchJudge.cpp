@@ -342,10 +342,9 @@ private:
         const int64_t from = *m_follow.lastRead;
         // Exact silence after a failed fill may be the silence made up for it, in which the source waits, or a gap
         // that the path plays, as Slicing does, whether or not the failed fill made up anything: what is heard after
-        // it tells them apart.
+        // it tells them apart. A path that plays the frame it reads plays no gap: its source waits.
         TFit fit = Fit(first, last, from, lastReadable, true);
-        if (std::find(m_holds.begin() + from + 1, m_holds.begin() + lastReadable + 1, true) !=
-            m_holds.begin() + lastReadable + 1)
+        if (MayPlayGap(from + 1, lastReadable))
             if (const TFit gap = Fit(first, last, from, lastReadable, false); std::abs(gap.jump) < std::abs(fit.jump))
                 fit = gap;
         const auto [pace, laidPace, laidFrames, jump, holdsWait] = fit;
@@ -373,6 +372,17 @@ private:
             m_error[frame] = m_readable[frame] ? m_heard[frame] - m_follow.expected : kNotRead;
         }
         m_follow.lastRead = lastReadable;
+    }
+
+    /// Whether silence made up for a failed fill from one frame to another may be a gap that the path plays: it lies
+    /// in a block that may have played grains, which go on along their time line.
+    bool MayPlayGap(int64_t from, int64_t to) const
+    {
+        for (int64_t frame = from; frame <= to; ++frame)
+            if (m_holds[frame] && std::ranges::any_of(m_clock.blocks[BlockAt(frame)].states,
+                                                      [](const TPathState& state) { return !state.IsExact(); }))
+                return true;
+        return false;
     }
 
     /// Whether the states that the block may have played in have different paces.

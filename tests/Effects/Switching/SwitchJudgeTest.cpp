@@ -116,6 +116,25 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
     }
 }
 
+// A path that plays the frame it reads, as the resample member and multi-sync do, plays no gap through the silence
+// made up for a failed fill: its source waits there. One whose source went on through it skipped what it held back.
+TEST(SwitchJudge, TakesNoGapOnAPathThatPlaysTheFrameItReads)
+{
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    for (const TMiddle& middle : {
+             TMiddle{"silence of failed fills in which the source waits", 0, false, 1, true, 0, false},
+             TMiddle{"silence of failed fills over which the source goes on", 0, true, 1, true, 0, true},
+         })
+    {
+        SCOPED_TRACE(middle.name);
+        ExpectFindings(round, PlayMadeUp(middle, exact, exact), middle.faulty);
+    }
+}
+
 // A host that cannot tell whether the member that it shows is on accepts either pace, block by block, until it switches
 // the member itself. In blocks of 16 frames the 16-bit clock moves in steps larger than the two paces part in one
 // block: the judge reads the pace over enough of them, and still finds a skip.
