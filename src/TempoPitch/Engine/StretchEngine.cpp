@@ -261,14 +261,20 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
         m_automation.Restart(static_cast<double>(m_input.PlayPosition()));
     }
 
-    // After a change of ratio the grains move from the old mean lead to the new one at the pace that they gain on the
-    // time line, once those laid at the old ratio have played. At the ratio 1 they gain nothing and splice no more:
-    // they go on from where the last splice brought them, about the time line, as a bypass plays on.
+    // Once the grains laid at the old ratio have played, what is heard goes on from where the first grain of the new
+    // one started, which the last splice at the old ratio left about the time line rather than at its mean lead, and
+    // moves to the new mean lead at the pace that the grains gain on the time line, over the grain frames that the
+    // resampler reads for the block. At the ratio 1 they gain nothing and splice no more: they go on from where the
+    // last splice brought them, about the time line, as a bypass plays on.
     const double meanLead = MeanLead(settings, block.ratio);
     const double moved = block.ratio == 1.0
                              ? INFINITY
-                             : std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) * ratio;
-    if (!m_mode->PlaysEarlierRatio(block.ratio))
+                             : std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) / ratio;
+    const bool playsEarlier = m_mode->PlaysEarlierRatio(block.ratio);
+    if (!playsEarlier && m_playedEarlierRatio && m_mode->LeadAtRatioChange())
+        m_meanLead = *m_mode->LeadAtRatioChange();
+    m_playedEarlierRatio = playsEarlier;
+    if (!playsEarlier)
         m_meanLead =
             meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
 

@@ -34,6 +34,9 @@ public:
     virtual double LaidSourceAtEnd(const TGrainBlock& block) const { return SourceAtEnd(block); }
     /// Whether grains laid at another ratio than `ratio` are still to play.
     virtual bool PlaysEarlierRatio(double /*ratio*/) const { return false; }
+    /// How far the first grain laid at the latest ratio starts ahead of the time line, in source frames, for a mode
+    /// whose grains go on from there at that ratio; nothing for the others, or before a change of ratio.
+    virtual std::optional<double> LeadAtRatioChange() const { return std::nullopt; }
 
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.
