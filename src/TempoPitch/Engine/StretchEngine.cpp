@@ -163,7 +163,11 @@ bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClien
     block.ratio = m_grainRatio;
     const double laid = m_mode->SourceAtEnd(block);
     block.ratio = GrainRatio(settings);
-    const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block));
+    // A phase vocoder's grains are heard about their centres, behind the time line by a lag that goes with the ratio:
+    // resampled at the new pitch, those laid ahead would move the frame heard by the change of that lag as well.
+    const int64_t next = m_grains.Position() - std::llround(m_resampler.FramesAhead());
+    const double lagMoved = m_mode->HeardLag(next, block.ratio) - m_mode->HeardLag(next, m_grainRatio);
+    const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block) + lagMoved);
     return misplaced < kMisplacedSeconds * settings.plan.sampleRate;
 }
 
