@@ -113,6 +113,7 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
                   : (position > 0 ? std::llround(MeanLead(settings, GrainRatio(settings))) : 0);
     m_passedLead = takesLead ? TTimeLineLead{} : lead;
     m_meanLead = takesLead ? 0.0 : static_cast<double>(taken);
+    m_ratioChangeHeard.reset();
     const int64_t timeLine = position - taken;
     m_input.RestartPlayAt(timeLine);
     m_analysedEnd = position;
@@ -266,18 +267,19 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
     }
 
     // Once the grains laid at the old ratio have played, what is heard goes on from where the first grain of the new
-    // one started, which the last splice at the old ratio left about the time line rather than at its mean lead, and
-    // moves to the new mean lead at the pace that the grains gain on the time line, over the grain frames that the
-    // resampler reads for the block. At the ratio 1 they gain nothing and splice no more: they go on from where the
-    // last splice brought them, about the time line, as a bypass plays on.
+    // one started: about the time line after a splice, or anywhere between splices, where a long run was laid in
+    // pieces; not at the old mean lead. It moves to the new mean lead at the pace that the grains gain on the time
+    // line, over the grain frames that the resampler reads for the block. At the ratio 1 they gain nothing and splice
+    // no more, as a bypass plays on: they keep their lead.
     const double meanLead = MeanLead(settings, block.ratio);
-    const double moved = block.ratio == 1.0
-                             ? INFINITY
-                             : std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) / ratio;
+    const double moved = std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) / ratio;
     const bool playsEarlier = m_mode->PlaysEarlierRatio(block.ratio);
-    if (!playsEarlier && m_playedEarlierRatio && m_mode->LeadAtRatioChange())
-        m_meanLead = *m_mode->LeadAtRatioChange();
-    m_playedEarlierRatio = playsEarlier;
+    const std::optional<TRatioChange> change = m_mode->LastRatioChange();
+    if (!playsEarlier && change && change->output != m_ratioChangeHeard)
+    {
+        m_meanLead = change->lead;
+        m_ratioChangeHeard = change->output;
+    }
     if (!playsEarlier)
         m_meanLead =
             meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);

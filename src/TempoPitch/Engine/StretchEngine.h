@@ -73,7 +73,7 @@ private:
     CBlockResampler m_resampler;
     double m_grainRatio = 1.0; ///< Frames that the grains render for each source frame, in the last block.
     double m_meanLead = 0;     ///< How far the frame heard lies ahead of the time line on average, in source frames.
-    bool m_playedEarlierRatio = false; ///< The last block played grains laid at an earlier ratio.
+    std::optional<int64_t> m_ratioChangeHeard; ///< The grain output frame of the last change of ratio taken up.
     CPitchAutomation m_automation;
 
     CBeatAnalysis m_beatAnalysis;

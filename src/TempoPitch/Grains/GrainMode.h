@@ -18,6 +18,13 @@ struct TGrainBlock
     int64_t end = 0;
 };
 
+/// Where the grains go on after a change of ratio.
+struct TRatioChange
+{
+    int64_t output; ///< The grain output frame at which the first grain at the new ratio starts.
+    double lead;    ///< How far its read position lies ahead of the time line there, in source frames.
+};
+
 /// One way of cutting the source into grains and laying them into the output.
 class IGrainMode
 {
@@ -34,9 +41,9 @@ public:
     virtual double LaidSourceAtEnd(const TGrainBlock& block) const { return SourceAtEnd(block); }
     /// Whether grains laid at another ratio than `ratio` are still to play.
     virtual bool PlaysEarlierRatio(double /*ratio*/) const { return false; }
-    /// How far the first grain laid at the latest ratio starts ahead of the time line, in source frames, for a mode
-    /// whose grains go on from there at that ratio; nothing for the others, or before a change of ratio.
-    virtual std::optional<double> LeadAtRatioChange() const { return std::nullopt; }
+    /// Where the first grain laid at the latest ratio starts, for a mode whose grains go on from there at that ratio;
+    /// nothing for the others, or before a change of ratio.
+    virtual std::optional<TRatioChange> LastRatioChange() const { return std::nullopt; }
 
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.

@@ -63,7 +63,7 @@ void CGrainProcess::Advance(int64_t frames, double ratio)
 void CGrainProcess::PlaceGrain(int hop, int fadeOut, double ratio)
 {
     if (ratio != m_laidRatio && m_laidRatio > 0)
-        m_leadAtRatioChange = static_cast<double>(m_readPos - m_lag) - m_srcPos;
+        m_ratioChange = TRatioChange{m_outPos, static_cast<double>(m_readPos - m_lag) - m_srcPos};
     m_grains.CreateGrain({m_readPos, m_outPos, hop + fadeOut, m_fadeIn, fadeOut});
     m_readPos += hop;
     m_fadeIn = fadeOut;

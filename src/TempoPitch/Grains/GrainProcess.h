@@ -13,7 +13,7 @@ public:
     double SourceAtEnd(const TGrainBlock& block) const final;
     double LaidSourceAtEnd(const TGrainBlock& block) const final;
     bool PlaysEarlierRatio(double ratio) const final;
-    std::optional<double> LeadAtRatioChange() const final { return m_leadAtRatioChange; }
+    std::optional<TRatioChange> LastRatioChange() const final { return m_ratioChange; }
 
 protected:
     /// Reads from `start` on, with the time line at `timeLine` there.
@@ -53,5 +53,5 @@ private:
     bool m_closing = false;
     CLaidTimeLine m_laid;
     double m_laidRatio = 0; ///< Of the last advance; 0 before the first.
-    std::optional<double> m_leadAtRatioChange;
+    std::optional<TRatioChange> m_ratioChange;
 };
