@@ -500,8 +500,8 @@ TEST_F(HandBack, SlicingAfterTwoPhaseVocodersKeepsItsSlicesInPlace)
 // Standard lets hear the source about half a crossfade ahead of its time line when lengthening, and as far behind it
 // when shortening. A trip away must go on from that mean place, and the way back start the time line that far from
 // the frame heard, or a trip that leaves at one tempo and comes back at the other moves the place heard by a crossfade.
-// A bypass keeps the engine going at the ratio 1, where the grains splice no more and play on about the time line: a
-// trip from there goes on from the time line.
+// A bypass keeps the engine going at the ratio 1, where the grains splice no more and play on at the lead that they had
+// when it came, about the time line after a splice: a trip from there goes on from that lead.
 TEST_F(HandBack, ATripAtAnotherTempoKeepsTheMeanPlaceOfStandard)
 {
     struct TTrip
