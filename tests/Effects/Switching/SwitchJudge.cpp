@@ -193,15 +193,15 @@ private:
             // hear them is followed as one, from the moment on that fits it best. A further change ends it, as the
             // grains that follow were laid at the pace between the two.
             size_t last = index;
-            const std::optional<TPathState> laidAhead = LaidAhead(index);
-            while (laidAhead && last + 1 < m_clock.blocks.size() && LaidAhead(last + 1) == laidAhead &&
+            while (block.laidAhead && last + 1 < m_clock.blocks.size() &&
+                   m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             // A block that may play at either of two paces is fitted over enough blocks for the clock to tell them
             // apart: in a short one the 16-bit clock reads in steps larger than the paces' difference, and would
             // take it for the slower one until its next step.
-            while (!laidAhead && HasPaces(index) && m_blockStart[last + 1] - start < kShortestFit * rate &&
-                   last + 1 < m_clock.blocks.size() && !LaidAhead(last + 1) &&
+            while (!block.laidAhead && HasPaces(index) && m_blockStart[last + 1] - start < kShortestFit * rate &&
+                   last + 1 < m_clock.blocks.size() && !m_clock.blocks[last + 1].laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             FollowSpan(index, last);
@@ -250,7 +250,7 @@ private:
         };
         // The frames that the grains laid before the change still play, at their pace, and then those of the pace
         // after it: of the paces that the blocks may play at, the one that follows what is heard best.
-        const std::optional<TPathState> laidAhead = LaidAhead(first);
+        const std::optional<TPathState>& laidAhead = m_clock.blocks[first].laidAhead;
         const auto fitAt = [&](double pace) {
             int64_t laidFrames = 0;
             const double laidPace = laidAhead ? laidAhead->Pace() : pace;
@@ -385,22 +385,6 @@ private:
         return false;
     }
 
-    /// The state in which the engine laid the grains that the block may still play. A block that may play the other
-    /// member on a path without an engine, at a pace of its own, plays none of them: the container fades from the
-    /// member that laid them at once, and a flurry of toggles that comes back to it finds its engine at the new pace.
-    std::optional<TPathState> LaidAhead(size_t index) const
-    {
-        const TPlayedBlock& block = m_clock.blocks[index];
-        if (!block.laidAhead)
-            return std::nullopt;
-        const TPathState& laid = *block.laidAhead;
-        if (std::ranges::any_of(block.states, [&laid](const TPathState& state) {
-                return state.resamples != laid.resamples && !state.UsesEngine() && state.Pace() != laid.Pace();
-            }))
-            return std::nullopt;
-        return laid;
-    }
-
     /// Whether the states that the block may have played in have different paces.
     bool HasPaces(size_t index) const
     {
@@ -412,8 +396,8 @@ private:
     std::vector<TPathState> StatesOf(size_t index) const
     {
         std::vector<TPathState> states = m_clock.blocks[index].states;
-        if (const std::optional<TPathState> laid = LaidAhead(index))
-            states.push_back(*laid);
+        if (m_clock.blocks[index].laidAhead)
+            states.push_back(*m_clock.blocks[index].laidAhead);
         return states;
     }
 

@@ -277,63 +277,6 @@ TEST(SwitchJudge, KeepsTheOldPaceOfAWindowSwitchToTheBlockOfTheCall)
     }
 }
 
-// A tempo given from the window thread to the resample member's engine leaves grains laid at the old pace, and a
-// flurry of toggles then shows the tempo-pitch member in multi-sync, which plays the source at its own speed: the
-// blocks that may play it hear none of those grains, at a pace of their own. The judge follows each block at a pace
-// that it may play at, and still finds a skip in the flurry.
-TEST(SwitchJudge, HearsNoGrainsOfTheOldPaceWhereAFlurryShowsAPathWithoutAnEngine)
-{
-    constexpr int kFrames = 64;
-    constexpr double kSkipSeconds = 0.06;
-    TSwitchRound round;
-    round.rate = kRate;
-    round.floats = true;
-    TPathState slow;
-    slow.resamples = true;
-    slow.tempo = 0.5f;
-    slow.algorithm = 4;
-    slow.multiSync = true;
-    TPathState fast = slow;
-    fast.tempo = 0.8f;
-    TPathState synced = fast;
-    synced.resamples = false;
-    const int call = kRate / kFrames;               // At 1 s.
-    const int flurry = call + kRate / 50 / kFrames; // 20 ms after the call.
-    const int flurryEnd = flurry + kRate / 2 / kFrames;
-    const int laidEnd = call + 3 * kRate / 10 / kFrames; // The grains laid at the old pace may play for 0.3 s.
-    const int blocks = flurryEnd + kRate / kFrames;
-    for (const double skip : {0.0, kSkipSeconds})
-    {
-        SCOPED_TRACE(testing::Message() << "skip " << skip);
-        TPlayedRound played;
-        double source = 0;
-        for (int block = 0; block < blocks; ++block)
-        {
-            std::vector states{block < call ? slow : fast};
-            if (block == call)
-                states = {slow, fast};
-            else if (block >= flurry && block < flurryEnd)
-                states = {fast, synced};
-            played.blocks.push_back({kFrames, 0, states, 0, block < call ? -1 : block < flurry ? 0 : 1});
-            if (block >= call && block < laidEnd)
-                played.blocks.back().laidAhead = slow;
-            if (block == flurry + 80)
-                source += skip;
-            // The resample member takes the new tempo at once; the flurry's first toggle comes two blocks in.
-            const double pace = block < call                               ? slow.Pace()
-                                : block >= flurry + 2 && block < flurryEnd ? synced.Pace()
-                                                                           : fast.Pace();
-            for (int frame = 0; frame < kFrames; ++frame)
-            {
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
-                source += pace / kRate;
-            }
-        }
-        ExpectFindings(round, played, skip > 0);
-    }
-}
-
 // After a change of Slicing's pitch a slice of the old pitch plays on beside the new ones, and the clock reads the mean
 // of the two places. That mean is no place of the new pitch's own: the drift is judged from where its slices play
 // alone, and is still found there.
