@@ -166,7 +166,7 @@ bool CStretchEngine::KeepsPlaceAt(const TEngineSettings& settings, IStretchClien
     block.ratio = GrainRatio(settings);
     // A phase vocoder's grains are heard about their centres, behind the time line by a lag that goes with the ratio:
     // resampled at the new pitch, those laid ahead would move the frame heard by the change of that lag as well.
-    const int64_t next = m_grains.Position() - std::llround(m_resampler.FramesAhead());
+    const int64_t next = NextGrainFrame();
     const double lagMoved = m_mode->HeardLag(next, block.ratio) - m_mode->HeardLag(next, m_grainRatio);
     const double misplaced = std::abs(laid - m_mode->SourceAtEnd(block) + lagMoved);
     return misplaced < kMisplacedSeconds * settings.plan.sampleRate;
@@ -176,8 +176,12 @@ int64_t CStretchEngine::HeardLag() const
 {
     if (!m_mode)
         return 0;
-    const int64_t next = m_grains.Position() - std::llround(m_resampler.FramesAhead());
-    return std::llround(m_mode->HeardLag(next, m_grainRatio));
+    return std::llround(m_mode->HeardLag(NextGrainFrame(), m_grainRatio));
+}
+
+int64_t CStretchEngine::NextGrainFrame() const
+{
+    return m_grains.Position() - std::llround(m_resampler.FramesAhead());
 }
 
 int64_t CStretchEngine::TimeLinePosition() const

@@ -61,6 +61,8 @@ private:
     void FadeInFromInput(int64_t position);
     /// How far the source frame that the next output frame lets hear lies behind the time line.
     int64_t HeardLag() const;
+    /// The grain frame that the next output frame plays: the grains' position less what the resampler holds.
+    int64_t NextGrainFrame() const;
     void PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
