@@ -277,16 +277,17 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
     // no more, as a bypass plays on: they keep their lead.
     const double meanLead = MeanLead(settings, block.ratio);
     const double moved = std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) / ratio;
-    const bool playsEarlier = m_mode->PlaysEarlierRatio(block.ratio);
-    const std::optional<TRatioChange> change = m_mode->LastRatioChange();
-    if (!playsEarlier && change && change->output != m_ratioChangeHeard)
+    if (!m_mode->PlaysEarlierRatio(block.ratio))
     {
-        m_meanLead = change->lead;
-        m_ratioChangeHeard = change->output;
-    }
-    if (!playsEarlier)
+        if (const std::optional<TRatioChange> change = m_mode->LastRatioChange();
+            change && change->output != m_ratioChangeHeard)
+        {
+            m_meanLead = change->lead;
+            m_ratioChangeHeard = change->output;
+        }
         m_meanLead =
             meanLead > m_meanLead ? std::min(meanLead, m_meanLead + moved) : std::max(meanLead, m_meanLead - moved);
+    }
 
     // Interpolated 16-bit output has the same headroom as the polyphase filter's.
     if (settings.shortSamples && (settings.automated || m_resampler.Interpolates()))
