@@ -190,11 +190,12 @@ private:
                 continue;
 
             // After a change of pace, an engine plays out the grains that it had laid: the span of blocks that may
-            // hear them is followed as one, from the moment on that fits it best. A further change ends it, as the
-            // grains that follow were laid at the pace between the two.
+            // hear them is followed as one, from the moment on that fits it best. A further act ends it: after a change
+            // of pace the grains that follow were laid at the pace between the two, and after another switch the
+            // blocks may play at a pace that the first ones could not, which the span's one pace would not follow.
             size_t last = index;
             while (block.laidAhead && last + 1 < m_clock.blocks.size() &&
-                   m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
+                   m_clock.blocks[last + 1].laidAhead == block.laidAhead && m_clock.blocks[last + 1].act == block.act &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             // A block that may play at either of two paces is fitted over enough blocks for the clock to tell them

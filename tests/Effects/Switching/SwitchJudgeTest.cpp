@@ -418,6 +418,63 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
         }
 }
 
+// A further act ends that span: a flurry of selections from the window thread, while the grains may still play, may
+// bring in the other member at a pace beyond both, at which the blocks before the flurry could not play. The judge
+// follows the flurry at that pace, and still finds a skip in it.
+TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
+{
+    constexpr double kChangeSeconds = 1;
+    constexpr double kLaidAheadSeconds = 0.3;
+    constexpr double kOldPaceSeconds = 0.05;
+    constexpr double kFlurrySeconds = 1.1;
+    constexpr double kBackSeconds = 1.6;
+    constexpr double kSkipSeconds = 1.4;
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState slow;
+    slow.tempo = 0.5f;
+    TPathState faster = slow;
+    faster.tempo = 0.8f;
+    TPathState other;
+    other.resamples = true;
+    other.highQuality = false;
+    other.tempo = 1.25f;
+    for (const double skip : {0.0, 0.1})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const int blocks = 3 * kRate / kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const double seconds = static_cast<double>(block) * kBlockFrames / kRate;
+            const double end = static_cast<double>(block + 1) * kBlockFrames / kRate;
+            const bool flurry = seconds >= kFlurrySeconds && seconds < kBackSeconds;
+            TPlayedBlock playedBlock{kBlockFrames, 0, {seconds < kChangeSeconds ? slow : faster}, 0, -1};
+            if (end > kChangeSeconds)
+                playedBlock.act = seconds < kFlurrySeconds ? 0 : seconds < kBackSeconds ? 1 : 2;
+            if (seconds <= kChangeSeconds && kChangeSeconds < end)
+                playedBlock.states = {slow, faster};
+            if (flurry)
+                playedBlock.states = {faster, other};
+            if (end > kChangeSeconds && seconds < kChangeSeconds + kLaidAheadSeconds)
+                playedBlock.laidAhead = slow;
+            played.blocks.push_back(playedBlock);
+            if (seconds <= kSkipSeconds && kSkipSeconds < end)
+                source += skip;
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const double at = static_cast<double>(played.output.size() / 2) / kRate;
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                const TPathState& heard = at < kChangeSeconds + kOldPaceSeconds ? slow : flurry ? other : faster;
+                source += heard.Pace() / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // A resampler after the engine interpolates across the edge of the silence made up for a failed fill, and spreads it
 // over the frames that it lays between two of its input frames: the edge is no larger than in a single frame, which
 // no switch made. A click of the same size in the tone is still found, right after such an edge as well.
