@@ -107,6 +107,14 @@ public:
     TTimeLineLead TakeTimeLineLead() { return std::exchange(m_timeLineLead, {}); }
     /// Whether the last `TakeUp` went on from a frame that other ways played up to, rather than from the start; once.
     bool TakeGoesOn() { return std::exchange(m_goesOn, false); }
+    /// The same without taking it.
+    bool GoesOn() const { return m_goesOn; }
+    /// Puts back what the last two answered, for an engine that did not start after all.
+    void GiveBack(const TTimeLineLead& lead, bool goesOn)
+    {
+        m_timeLineLead = lead;
+        m_goesOn = goesOn;
+    }
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
     /// ways may have read the input before. Where they played no more than the frames given up, those stay as the

@@ -36,7 +36,8 @@ protected:
 
 /// Produces the block that the context describes: output buffer and length, sample format, engine mode, tempo, pitch,
 /// formant and options. The context must have an engine handle. Writes the whole block, with silence where it has
-/// nothing else. Answers the number of samples, or `AE_ERR_MISSING` when the engine cannot be allocated.
+/// nothing else. Answers the number of samples, or `AE_ERR_MISSING` when the engine cannot be allocated or waited the
+/// whole block for the input that its first grains read.
 int ProcessStretchBlock(CAsynchFillContext* context, IStretchClient& client);
 
 /// Makes and frees the engine and the input ring of a context. The effect creates it with `new` before its first block.

@@ -4,10 +4,12 @@
 #include "TempoPitch/Grains/FrameStretch.h"
 #include "TempoPitch/Grains/Monophone.h"
 #include "TempoPitch/Grains/Slicing.h"
+#include "TempoPitch/Grains/SpectralGrain.h"
 #include "TempoPitch/Grains/StandardStretch.h"
 #include "TempoPitch/Signal/Utilities.h"
 #include "TempoPitch/Signal/Vector.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -20,6 +22,10 @@ constexpr double kToleratedFrames = 16;
 
 /// Grains that a change of pitch would leave this far from their place, in seconds, are laid again.
 constexpr double kMisplacedSeconds = 0.001;
+
+/// An engine waits for the input that its first grains read for this long at most, in seconds of output: about as
+/// long as a host's fill fails for a few of the longest blocks.
+constexpr double kLongestStartWaitSeconds = 0.5;
 
 /// Whether the grains reach the output through the resampler. Slicing and Monophone shift the pitch themselves.
 bool PassesResampler(GrainMode mode)
@@ -55,6 +61,28 @@ std::unique_ptr<IGrainMode> MakeGrainMode(const TEnginePlan& plan, CGrainProcess
                                                plan.smoothing, takesOver);
     default:
         return std::make_unique<CStandardStretch>(grains, start, timeLine, plan.grainMode == GrainMode::Segments);
+    }
+}
+
+/// How far from the frame that an engine starts at its first block reads: the source that the block plays, and beyond
+/// it the furthest that a grain of the mode reads with what it compares or analyses to go on from there. Slicing's
+/// first slice runs to the next beat, and without one in sight as far as the grains read ahead.
+int64_t FirstGrainsReach(const TEngineSettings& settings, int frames)
+{
+    const auto played = static_cast<int64_t>(std::ceil(frames / settings.timeRatio));
+    const TEnginePlan& plan = settings.plan;
+    switch (plan.grainMode)
+    {
+    case GrainMode::Slicing:
+        return played + settings.mainFrames;
+    case GrainMode::PitchMarks:
+        return 0; // Monophone lays nothing until the pitch marks about its place have come, which it waits for itself.
+    case GrainMode::Frames:
+    case GrainMode::FrameSegments:
+        return played + 2 * CSpectralGrain::LengthFor(plan.smoothing);
+    default:
+        const double ratio = plan.grainMode == GrainMode::Contiguous ? 1.0 : GrainRatio(settings);
+        return played + CStandardStretch::FurthestRead(CrossfadeLength(settings, ratio));
     }
 }
 
@@ -217,16 +245,18 @@ void CStretchEngine::FadeInFromInput(int64_t position)
     m_fade.Start(tail);
 }
 
-void CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
+int64_t CStretchEngine::PullAndAnalyse(const TEngineSettings& settings, int frames)
 {
     const auto inputFrames = static_cast<int64_t>(frames / settings.timeRatio);
-    m_input.ReadAhead(m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames);
+    const int64_t end = m_input.PlayPosition() + inputFrames + settings.leadFrames + settings.mainFrames;
+    m_input.ReadAhead(end);
 
     const CFrameRing& ring = m_input.Frames();
     if (settings.plan.beatDetection && ring.End() > m_analysedEnd)
         m_beatAnalysis.AnalyseBlock(ring, m_analysedEnd, static_cast<int>(ring.End() - m_analysedEnd),
                                     m_input.DataEnd().value_or(kUnknownEnd));
     m_analysedEnd = ring.End();
+    return end;
 }
 
 void CStretchEngine::RenderGrains(std::span<float> output, TGrainBlock block)
@@ -294,14 +324,45 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
         SigScaleInPlace(kResampledGain, output);
 }
 
-void CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
+// An engine starts once the input holds what its first grains read, or all that is left of the source: started short
+// of it, the grains would take the silence that stands in for a failed fill for input, and lay it into the sound. It
+// asks no more than the block reads ahead, which lies behind the first grain by as much as the time line does.
+bool CStretchEngine::HoldsFirstGrains(const TEngineSettings& settings, int64_t position, int frames,
+                                      int64_t readAheadEnd) const
+{
+    const int64_t end =
+        std::min({position + FirstGrainsReach(settings, frames), readAheadEnd, m_input.DataEnd().value_or(INT64_MAX)});
+    int64_t delivered = position;
+    m_input.ForEachDeliveredRun(position, [&](int64_t start, int64_t stop) {
+        if (start == delivered)
+            delivered = stop;
+    });
+    return delivered >= end;
+}
+
+bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
 {
     const std::optional<int64_t> startsAt = m_mode ? std::nullopt : std::optional(m_input.PlayPosition());
+    const TTimeLineLead lead = startsAt ? m_input.TakeTimeLineLead() : TTimeLineLead{};
+    const bool goesOn = m_input.GoesOn();
     if (startsAt)
-        Start(settings, *startsAt, m_input.TakeTimeLineLead());
+        Start(settings, *startsAt, lead);
     m_settings = settings;
 
-    PullAndAnalyse(settings, FrameCount(output));
+    const int64_t readAheadEnd = PullAndAnalyse(settings, FrameCount(output));
+    // A source that fails past an end that it never marks would else keep the engine from starting for good.
+    const bool waits = startsAt && !HoldsFirstGrains(settings, *startsAt, FrameCount(output), readAheadEnd) &&
+                       m_startWaited < std::llround(kLongestStartWaitSeconds * settings.plan.sampleRate);
+    m_startWaited = waits ? m_startWaited + FrameCount(output) : 0;
+    if (waits)
+    {
+        // The next block starts again from the same frame, with what it pulled.
+        m_mode.reset();
+        m_input.RestartPlayAt(*startsAt);
+        m_input.GiveBack(lead, goesOn);
+        std::ranges::fill(output, 0.0f);
+        return false;
+    }
     if (settings.automated)
         m_automation.SetAutomationSource(client, settings);
 
@@ -315,4 +376,5 @@ void CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
     if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
         FadeInFromInput(*startsAt);
     m_fade.Apply(output);
+    return true;
 }

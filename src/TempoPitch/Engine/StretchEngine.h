@@ -32,8 +32,10 @@ public:
     /// place heard behind or ahead of the time line for good.
     bool KeepsPlaceAt(const TEngineSettings& settings, IStretchClient& client);
 
-    /// Fills `output` with the next stereo frames, from the input's play position on. Throws `std::bad_alloc`.
-    void Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
+    /// Fills `output` with the next stereo frames, from the input's play position on. An engine that has yet to start
+    /// and lacks the input for it fills silence and answers false, to try again with the next, for half a second
+    /// of output at most. Throws `std::bad_alloc`.
+    bool Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
     /// The source frame that the next output frame lets hear, among those that the input holds: that of the time
     /// line, or elsewhere for a mode that plays its grains at a pace of their own.
@@ -52,6 +54,9 @@ private:
     /// The grains go on from `position`, and the time line from `lead` frames before it where the mode can, or from
     /// where the mode lets hear that frame on average.
     void Start(const TEngineSettings& settings, int64_t position, const TTimeLineLead& lead);
+    /// Whether the input holds what the first grains from `position` read in a block of `frames`, of what the block
+    /// reads ahead to `readAheadEnd`.
+    bool HoldsFirstGrains(const TEngineSettings& settings, int64_t position, int frames, int64_t readAheadEnd) const;
     /// The source frame that the time line gives the next output frame. The input's play position lies ahead of it by
     /// what the resampler holds.
     int64_t TimeLinePosition() const;
@@ -63,7 +68,8 @@ private:
     int64_t HeardLag() const;
     /// The grain frame that the next output frame plays: the grains' position less what the resampler holds.
     int64_t NextGrainFrame() const;
-    void PullAndAnalyse(const TEngineSettings& settings, int frames);
+    /// Answers the end that the input is read ahead to.
+    int64_t PullAndAnalyse(const TEngineSettings& settings, int frames);
     void RenderGrains(std::span<float> output, TGrainBlock block);
     void RenderResampled(std::span<float> output, TGrainBlock block);
     double AutomatedRatio(TGrainBlock block) const;
@@ -81,6 +87,7 @@ private:
     CBeatAnalysis m_beatAnalysis;
     int64_t m_analysedEnd = 0;
 
+    int64_t m_startWaited = 0;  ///< Output frames for which the engine has waited to start.
     CTailFade m_fade;           ///< From the engine that this one took over from.
     TTimeLineLead m_passedLead; ///< The lead that this engine took over and could not take up.
 };

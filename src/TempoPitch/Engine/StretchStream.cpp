@@ -59,8 +59,8 @@ public:
 
         settings->shortSamples = m_shortSamples;
         EnsureEngine(*settings);
-        Render(*settings);
-        return 2 * m_frames;
+        // A block that the engine waited through for its first input is silence, and says so.
+        return Render(*settings) || m_frames == 0 ? 2 * m_frames : AE_ERR_MISSING;
     }
 
     void Silence() const { MyMemZero(m_output, m_bytes); }
@@ -119,24 +119,30 @@ private:
         m_context.engine->TakeOver(handOver, settings);
     }
 
-    void Render(const TEngineSettings& settings) const
+    /// Answers whether the engine rendered any of the block.
+    bool Render(const TEngineSettings& settings) const
     {
+        bool rendered = false;
         for (int done = 0; done < m_frames; done += kLongestPiece)
         {
             const auto samples = static_cast<size_t>(2 * std::min(m_frames - done, kLongestPiece));
             if (m_shortSamples)
-                RenderShort({static_cast<int16_t*>(m_output) + 2 * done, samples}, settings);
+                rendered = RenderShort({static_cast<int16_t*>(m_output) + 2 * done, samples}, settings) || rendered;
             else
-                m_context.engine->Render({static_cast<float*>(m_output) + 2 * done, samples}, settings, m_client);
+                rendered =
+                    m_context.engine->Render({static_cast<float*>(m_output) + 2 * done, samples}, settings, m_client) ||
+                    rendered;
         }
+        return rendered;
     }
 
-    void RenderShort(std::span<int16_t> output, const TEngineSettings& settings) const
+    bool RenderShort(std::span<int16_t> output, const TEngineSettings& settings) const
     {
         std::array<float, 2 * kLongestPiece> samples;
         const std::span<float> rendered = std::span(samples).first(output.size());
-        m_context.engine->Render(rendered, settings, m_client);
+        const bool started = m_context.engine->Render(rendered, settings, m_client);
         SigScaleToShort(rendered, kShortScale, output);
+        return started;
     }
 
     CAsynchFillContext& m_context;

@@ -35,6 +35,11 @@ void MakeWindowedSinc(std::span<float> taps, int period)
 }
 } // namespace
 
+int CSpectralGrain::LengthFor(int smoothing)
+{
+    return 2 * kFrameShapes[smoothing].size;
+}
+
 CSpectralGrain::CSpectralGrain(int smoothing)
     : m_size(kFrameShapes[smoothing].size), m_synthesisHop(Length() / kFrameShapes[smoothing].overlaps)
 {

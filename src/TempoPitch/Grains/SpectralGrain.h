@@ -21,6 +21,8 @@ public:
 
     /// The frames of a grain: two transforms long, with its centre just before the middle.
     int Length() const { return 2 * m_size; }
+    /// The same for a smoothing, before a grain is made.
+    static int LengthFor(int smoothing);
     int Centre() const { return m_size - 1; }
     int SynthesisHop() const { return m_synthesisHop; }
 

@@ -65,6 +65,11 @@ int OffsetToClear(const CBeatList& beats, int64_t from, int64_t to, TClearance c
 }
 } // namespace
 
+int CStandardStretch::FurthestRead(int overlap)
+{
+    return LongestGrain(overlap) + 3 * overlap;
+}
+
 double CStandardStretch::FramesToSplice(double ratio, int overlap) const
 {
     if (ratio == 1.0)

@@ -12,6 +12,10 @@ public:
     {
     }
 
+    /// How far past its read position a grain reads at most with crossfades of `overlap` frames, and with it what
+    /// the splice to the next grain compares.
+    static int FurthestRead(int overlap);
+
 private:
     bool StretchProcess(const TGrainBlock& block, const TRest& rest) override;
 

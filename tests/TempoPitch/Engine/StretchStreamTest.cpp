@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -273,6 +274,114 @@ TEST(StretchStream, CountsNeutralBlocksUntilOneReachesTheEngine)
     ProcessStretchBlock(&effect.context, effect);
     EXPECT_EQ(effect.context.neutralBlocks, 0);
     EXPECT_EQ(effect.context.engineReached, 1);
+}
+
+namespace
+{
+/// A steady tone that the host delivers as far as it has it, and no further.
+class CToneSource final : public IStretchClient
+{
+public:
+    explicit CToneSource(uint32_t mode)
+    {
+        InitSharedFft();
+        context.engineHandle = &m_handle;
+        context.engineMode = mode;
+        context.tempo = 0.5f;
+    }
+    ~CToneSource()
+    {
+        FreeStretchEngines(&context);
+        ReleaseSharedFft(false);
+    }
+
+    int SampleRate() override { return 44100; }
+    double ParameterValue(int) override { return 0.0; }
+    void QueryAutomation(TAutomationQuery&) override {}
+    int64_t NextInputFrame() override { return m_next; }
+    int PullInput(int64_t, float) override
+    {
+        auto* samples = reinterpret_cast<float*>(context.fillBuffer);
+        const auto frames = static_cast<int>(std::clamp<int64_t>(available - m_next, 0, context.fillBytes / 8));
+        for (int frame = 0; frame < frames; ++frame, ++m_next)
+            samples[2 * frame] = samples[2 * frame + 1] = 0.5f * std::cos(0.0627f * static_cast<float>(m_next));
+        return 8 * frames;
+    }
+
+    CAsynchFillContext context;
+    int64_t available = INT64_MAX; ///< The frames that the host has delivered once it is asked for them.
+
+private:
+    CStretchEngineHandle m_handle{&context};
+    int64_t m_next = 0;
+};
+} // namespace
+
+// The host delivers a few frames and then fails, as the engine starts. Its first grains would read far beyond them, and
+// silence made up for the rest would be laid into them and heard in blocks that answer success: the engine waits for
+// that input instead, in blocks that are silence and say so, and then plays the tone without a break.
+TEST(StretchStream, AnEngineStartsOnlyWithTheInputThatItsFirstGrainsRead)
+{
+    for (const uint32_t mode :
+         {EngineMode::Standard, EngineMode::Stretching, EngineMode::GrainResampling, EngineMode::Smoothed})
+        for (const int64_t delivered : {int64_t{0}, int64_t{200}})
+        {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << delivered << " frames delivered");
+            CToneSource source(mode);
+            source.available = delivered;
+            constexpr int kFrames = 105;
+            std::vector<float> block(2 * kFrames);
+            source.context.outputBuffer = block.data();
+            source.context.outputBytes = static_cast<int>(block.size() * sizeof(float));
+            for (int failing = 0; failing < 2; ++failing)
+            {
+                EXPECT_LT(ProcessStretchBlock(&source.context, source), 0);
+                EXPECT_TRUE(std::ranges::all_of(block, [](float sample) { return sample == 0.0f; }));
+            }
+
+            source.available = INT64_MAX;
+            bool sounds = false;
+            int silent = 0;
+            for (int count = 0; count < 400; ++count)
+            {
+                ASSERT_EQ(ProcessStretchBlock(&source.context, source), std::ssize(block));
+                for (int frame = 0; frame < kFrames; ++frame)
+                {
+                    const bool zero = block[2 * frame] == 0.0f && block[2 * frame + 1] == 0.0f;
+                    sounds = sounds || !zero;
+                    silent += sounds && zero ? 1 : 0;
+                }
+            }
+            EXPECT_TRUE(sounds);
+            EXPECT_EQ(silent, 0) << "silent frames once the tone has started";
+        }
+}
+
+// A short source that marks no end and whose fills fail past it never brings what the first grains read: the engine
+// waits for a while, as for any failed fill, and then plays the frames that it has, rather than stay silent for good.
+TEST(StretchStream, AnEngineThatWaitsForInputThatNeverComesStartsAfterAWhile)
+{
+    for (const uint32_t mode : {EngineMode::Standard, EngineMode::Stretching, EngineMode::Smoothed})
+    {
+        SCOPED_TRACE(testing::Message() << "mode " << mode);
+        CToneSource source(mode);
+        source.available = 200;
+        constexpr int kFrames = 512;
+        std::vector<float> block(2 * kFrames);
+        source.context.outputBuffer = block.data();
+        source.context.outputBytes = static_cast<int>(block.size() * sizeof(float));
+        int waited = 0;
+        bool sounds = false;
+        // Two seconds of output.
+        for (int count = 0; count < 2 * 44100 / kFrames && !sounds; ++count)
+        {
+            const int status = ProcessStretchBlock(&source.context, source);
+            waited += status < 0 ? 1 : 0;
+            sounds = std::ranges::any_of(block, [](float sample) { return sample != 0.0f; });
+        }
+        EXPECT_TRUE(sounds);
+        EXPECT_GT(waited, 0) << "the engine did not wait for the first grains' input";
+    }
 }
 
 TEST(FrameRing, KeepsTheNewestFramesThroughWrappingAndGrowing)
