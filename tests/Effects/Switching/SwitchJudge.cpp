@@ -205,6 +205,13 @@ private:
                    last + 1 < m_clock.blocks.size() && !m_clock.blocks[last + 1].laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
+            // Where the host cannot tell whether the member is on, the path is in one of the two states until the
+            // next act, and plays at its pace throughout: fitted span by span, the pace that an engine's grains run at
+            // would be taken where they run, and the other where a splice stands still, which adds up to a drift.
+            while (!block.laidAhead && OnOrOff(block.states) && last + 1 < m_clock.blocks.size() &&
+                   m_clock.blocks[last + 1].act == block.act && m_clock.blocks[last + 1].states == block.states &&
+                   !m_clock.blocks[last + 1].laidAhead && m_clock.blocks[last + 1].segment == block.segment)
+                ++last;
             FollowSpan(index, last);
             index = last;
         }
@@ -384,6 +391,16 @@ private:
                                                       [](const TPathState& state) { return !state.IsExact(); }))
                 return true;
         return false;
+    }
+
+    /// Whether the states are the two that the host cannot tell apart, a member on and the same member off.
+    static bool OnOrOff(const std::vector<TPathState>& states)
+    {
+        if (states.size() != 2 || !states[0].enabled || states[1].enabled)
+            return false;
+        TPathState on = states[1];
+        on.enabled = true;
+        return on == states[0];
     }
 
     /// Whether the states that the block may have played in have different paces.

@@ -176,6 +176,50 @@ TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
     }
 }
 
+// Standard at half speed plays each grain at the source's own speed, and its splice back holds the place for as long.
+// Where the host cannot tell whether that member is on, its pace or the source's, the path plays one of them until
+// the next act: the judge reads it at one pace throughout, where it would else take the source's where a grain runs
+// and the engine's where a splice stands, and find a drift of 10 ms for every grain. It still finds a skip after it.
+TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceUntilTheNextAct)
+{
+    constexpr int kGrainFrames = kRate / 25; ///< Half of it runs, half stands.
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    exact.tempo = 0.5f;
+    TPathState on;
+    on.tempo = 0.5f;
+    TPathState off = on;
+    off.enabled = false;
+    for (const double skip : {0.0, 0.1})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const auto blocks = static_cast<int>(kStretchSeconds * kRate / kBlockFrames);
+        for (int stretch = 0; stretch < 3; ++stretch)
+            for (int block = 0; block < blocks; ++block)
+            {
+                played.blocks.push_back(
+                    {kBlockFrames, 0, stretch == 1 ? std::vector{on, off} : std::vector{exact}, 0, stretch - 1});
+                if (stretch == 2 && block == 0)
+                    source += skip;
+                for (int frame = 0; frame < kBlockFrames; ++frame)
+                {
+                    const auto at = static_cast<int64_t>(played.output.size() / 2);
+                    played.output.push_back(0.5f);
+                    played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                    const bool runs = at % kGrainFrames < kGrainFrames / 2;
+                    source += (stretch != 1 ? exact.Pace() : runs ? 1.0 : 0.0) / kRate;
+                }
+            }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // A switch from the window thread between two paths that play the frame they read, at different paces, comes in force
 // at the start of a block: the block under way during the call plays whole at the old pace or at the new one, and the
 // blocks after it at the new one. The judge, which reads such a block over the next ones, follows it at either pace
