@@ -72,10 +72,11 @@ class RandomSwitching : public testing::Test
 protected:
     void TearDown() override { EXPECT_EQ(m_boxes.Take(), std::vector<std::string>()); }
 
+    bool RunRound(uint32_t seed) { return RunRound(MakeSwitchRound(seed)); }
+
     /// Plays the round with the clock and with the tone. Answers whether it held.
-    bool RunRound(uint32_t seed)
+    bool RunRound(const TSwitchRound& round)
     {
-        const TSwitchRound round = MakeSwitchRound(seed);
         host::CStandInHost standIn;
         Answer(standIn, kHostKinds[round.hostKind]);
         const host::CModule& module = ModuleFor(round.hostKind);
@@ -175,4 +176,27 @@ TEST_F(RandomSwitching, KeepsThePlaceAndDoesNotClick)
     for (const uint32_t seed : failing)
         std::cout << " " << seed;
     std::cout << "\n";
+}
+
+// A bypass of an engine keeps the grains that it laid at the old pace playing for a while; a selection of the other
+// member right after it plays none of them, where the host that hides the other member may find that one switched on.
+TEST_F(RandomSwitching, PlaysNoneOfTheGrainsLaidBeforeABypassOnceTheOtherMemberIsChosen)
+{
+    constexpr int kRate = 44100;
+    constexpr int kHidesKind = 3;
+    static_assert(kHostKinds[kHidesKind].hides);
+    for (const int algorithm : {AlgorithmId::Standard, AlgorithmId::Smoothed})
+    {
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm);
+        TSwitchRound round;
+        round.rate = kRate;
+        round.hostKind = kHidesKind;
+        round.blockFrames = 512;
+        round.start.tempo = 2;
+        round.start.algorithm = algorithm;
+        round.start.highQuality = false;
+        round.frames = 2 * kRate;
+        round.acts = {{Act::Bypass, 1, 0, false, kRate * 6 / 10}, {Act::Selection, 1, 0, false, kRate * 3 / 4}};
+        EXPECT_TRUE(RunRound(round));
+    }
 }

@@ -179,6 +179,12 @@ private:
             // A path that leaves the engine plays none of the grains that it had laid, but fades from them at once.
             m_laidAheadUntil = std::min(m_laidAheadUntil, m_outputFrames);
         }
+        else if (before.resamples != after.resamples && !act.fromWindow)
+        {
+            // Nor does the other member: the container fades from the tail of the one that it leaves, and the one that
+            // takes over goes on from the frame heard, at its own pace.
+            m_laidAheadUntil = std::min(m_laidAheadUntil, m_outputFrames);
+        }
         if (SlicesAnew(before, after))
             m_slicesLaid.push_back({before, m_outputFrames + std::llround(kSliceFrames / before.FrequencyFactor())});
         if (!act.fromWindow)
