@@ -365,7 +365,6 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     // A member that the host switched on after a block with none on starts from the input that passed through.
     const bool membersOn = m_members.FindIf([](IAudioEffect* member) { return IsOn(member); });
     const bool switchedOnAfterThrough = m_membersWereOff && membersOn;
-    m_membersWereOff = !membersOn;
     const bool fadesFromInput = m_fadesFromInput.exchange(false) || switchedOnAfterThrough;
     auto* const leftPassingDry = TimeEffectOf(m_leftPassingDry.exchange(nullptr));
     // The member that left last was heard last, whatever was switched after it before this block.
@@ -379,6 +378,8 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
         m_fade.Start(*tail);
     IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
+    // A member that another thread switched on during the block may have played in it already, fading in itself.
+    m_membersWereOff = !membersOn && !m_members.FindIf([](IAudioEffect* member) { return IsOn(member); });
     const TSampleLayout layout = ReadProperty(*this, Property::DataBufferLayout);
     if (buffer && Layout::IsStereo(layout))
         m_fade.Apply({buffer, static_cast<size_t>(std::max(bytes, 0))}, !Layout::IsFloat(layout));

@@ -811,3 +811,70 @@ TEST_F(DryPathSwitch, GoesOnFromTheFrameHeardAndDoesNotClick)
                     EXPECT_LT(LargestStep(Channel(tone, 0, 0.5, 6)), 1.5 * ownStep);
                 }
 }
+
+TEST_F(PathSwitchFromWindow, AMemberSwitchedOnDuringABlockFadesInOnce)
+{
+    // The audio thread switches the chosen member off between two blocks, and the window thread switches it on again
+    // soon after, while a block is played every millisecond: its call lands anywhere in a block of the container,
+    // before the container looks at its members, between that and the member's own block, or within it.
+    struct TCase
+    {
+        const char* algorithm;
+        float tempo;
+        bool resampleFirst;
+    };
+    const TCase cases[] = {{"universal-hq", 2, true}, {"standard", 0.8f, false}, {"resample", 0.8f, false}};
+    for (const auto& [algorithm, tempo, resampleFirst] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << ", tempo " << tempo
+                                        << (resampleFirst ? ", resample first" : ""));
+        const host::CTimeChain chain = MakeChain({algorithm, tempo});
+        if (resampleFirst)
+            PutResampleFirst(chain.Container());
+        IAudioEffect& member = chain.Active();
+
+        host::CSource source({StereoTones(440, 0, 12)});
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(kRate);
+        constexpr double kSeconds = 4;
+        std::atomic<int> offs = 0; ///< Made by the audio thread; the window thread switches on after each.
+        {
+            std::jthread window([&](std::stop_token stop) {
+                std::mt19937 random(13);
+                std::uniform_int_distribution<int> microseconds(0, 3000);
+                for (int done = 0; !stop.stop_requested();)
+                {
+                    if (offs == done)
+                    {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+                    done = offs;
+                    member.SetEnabled(true);
+                }
+            });
+            std::mt19937 random(17);
+            std::uniform_int_distribution<int> blocks(3, 12);
+            const auto start = std::chrono::steady_clock::now();
+            for (int block = 0, due = blocks(random); output.Frames() < (1 + kSeconds) * kRate; ++block)
+            {
+                if (block >= due && member.IsEnabled())
+                {
+                    member.SetEnabled(false);
+                    ++offs;
+                    due = block + blocks(random);
+                }
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+                playback.RenderBlock(output, kBlock);
+            }
+            EXPECT_GT(offs, 20);
+        }
+        member.SetEnabled(true);
+        playback.RenderBlock(output, kBlock);
+
+        // A sine at half scale moves by up to half of its angle a frame, passed dry or at any tempo.
+        const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
+    }
+}
