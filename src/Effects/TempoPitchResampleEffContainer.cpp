@@ -234,6 +234,11 @@ int CTempoPitchResampleEffContainer::OnParameterChanged(int id)
             RecordOwnSettings(*chosen, switchWaits ? ChangedByHost(*chosen) : THostChanges());
             if (m_selectionInForce != static_cast<int>(selection.resamples))
                 m_chosenAway = chosen;
+            // What the host set on the member in force until now goes with the switch: should the host come back to
+            // that member before the switch is made, only what it set on it from now on stands against what it set on
+            // the other one meanwhile.
+            if (selection.other && m_selectionInForce == static_cast<int>(!selection.resamples))
+                RecordOwnSettings(*selection.other);
         }
         UpdateBetweenBlocks(*this, ContainerUpdate::SwitchSelection);
         // A host that wants the switch at once gets it when the block cannot overlap it, else with the next block.
@@ -546,7 +551,8 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     // are stale then, and would silence the chosen one or undo its tempo. The specialists follow the tempo-pitch
     // member all the same.
     const bool shownAlone = chosen && !IsHidden(*chosen) && (!other || IsHidden(*other));
-    const bool chosenInForce = IsOn(chosen) || m_selectionInForce == static_cast<int>(resamples);
+    // A member that the host switched on itself since it chose it was not in force for being on.
+    const bool chosenInForce = (IsOn(chosen) && !changed.switched) || m_selectionInForce == static_cast<int>(resamples);
     m_selectionInForce = static_cast<int>(resamples);
     // A notice chose the other member before this one came back to the member in force: the host, which saw both
     // switches made, hands what it set on the other one meanwhile back to this one with the second, as at any switch.

@@ -565,7 +565,9 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         TempoThenComesBack,
         OffThenBack,
         TempoThenBack,
-        BypassThenBack
+        BypassThenBack,
+        OnWhereInForceOff,
+        TempoInForceThenBack
     };
     constexpr int kRate = 44100;
     for (const int blockFrames : {17, 512})
@@ -574,7 +576,8 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                 for (const HostSets sets :
                      {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass, HostSets::SameTempoByIndex,
                       HostSets::SameTempoBySettings, HostSets::TempoThenRepeated, HostSets::TempoThenComesBack,
-                      HostSets::OffThenBack, HostSets::TempoThenBack, HostSets::BypassThenBack})
+                      HostSets::OffThenBack, HostSets::TempoThenBack, HostSets::BypassThenBack,
+                      HostSets::OnWhereInForceOff, HostSets::TempoInForceThenBack})
                 {
                     constexpr const char* kSets[] = {"off",
                                                      "tempo",
@@ -586,15 +589,27 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                                      "tempo, then the selection away and back",
                                                      "off, then the selection back to the member in force",
                                                      "tempo, then the selection back to the member in force",
-                                                     "bypass, then the selection back to the member in force"};
+                                                     "bypass, then the selection back to the member in force",
+                                                     "on, where it had switched the member in force off at a tempo",
+                                                     "a tempo on the member in force, then a tempo on the chosen "
+                                                     "one and the selection back"};
                     const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex ||
                                            sets == HostSets::SameTempoBySettings;
                     const bool goesBack = sets == HostSets::OffThenBack || sets == HostSets::TempoThenBack ||
-                                          sets == HostSets::BypassThenBack;
+                                          sets == HostSets::BypassThenBack || sets == HostSets::TempoInForceThenBack;
+                    // What the host set on the member in force during play goes with the switch.
+                    const bool setsInForce =
+                        sets == HostSets::OnWhereInForceOff || sets == HostSets::TempoInForceThenBack;
+                    // A host that hides the other member switches the one that it shows itself, and that one stays as
+                    // it set it.
+                    if (hides && sets == HostSets::OnWhereInForceOff)
+                        continue;
                     const bool off = sets == HostSets::Off || sets == HostSets::OffThenBack;
                     const bool bypass = sets == HostSets::Bypass || sets == HostSets::BypassThenBack;
                     const bool halfTempo = sets == HostSets::Tempo || sets == HostSets::TempoThenRepeated ||
-                                           sets == HostSets::TempoThenComesBack || sets == HostSets::TempoThenBack;
+                                           sets == HostSets::TempoThenComesBack || sets == HostSets::TempoThenBack ||
+                                           sets == HostSets::OnWhereInForceOff ||
+                                           sets == HostSets::TempoInForceThenBack;
                     SCOPED_TRACE(testing::Message()
                                  << "blocks of " << blockFrames << ", " << (hides ? "hides, " : "")
                                  << (resamples ? "resample" : "tempo-pitch") << ", " << kSets[static_cast<int>(sets)]);
@@ -624,6 +639,13 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                         // The resample member has tempo 1 from the start; the other one, off by now, is given it.
                         if (sameTempo && at(0.75))
                             chosen.SetParameterValueByID(ParameterId::Tempo, 1.0f, true, true);
+                        if (setsInForce && at(0.75))
+                        {
+                            inForce.SetParameterValueByID(
+                                ParameterId::Tempo, sets == HostSets::OnWhereInForceOff ? 0.5f : 1.5f, true, true);
+                            if (sets == HostSets::OnWhereInForceOff)
+                                inForce.SetEnabled(false);
+                        }
                         if (at(1))
                         {
                             const auto select = [&](bool resample) {
@@ -633,7 +655,9 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                 }).join();
                             };
                             select(resamples);
-                            if (off)
+                            if (sets == HostSets::OnWhereInForceOff)
+                                chosen.SetEnabled(true);
+                            else if (off)
                                 chosen.SetEnabled(false);
                             else if (bypass)
                                 chosen.SetBypassed(true);
