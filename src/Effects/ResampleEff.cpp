@@ -135,6 +135,7 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     if (factor == 0.0f)
     {
         std::ranges::fill(block, 0);
+        m_playedFactor = factor;
         return AE_OK;
     }
 
@@ -151,6 +152,7 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
     if (dryTail)
         m_fade.Start(*dryTail);
     m_fade.Apply(block, HasShortSamples());
+    m_playedFactor = factor;
     return status;
 }
 
@@ -163,7 +165,7 @@ std::optional<TEngineTail> CResampleEff::LeaveChain(CAudioEffect& first)
         return LeaveEngine(first);
 
     CStreamClaim claim;
-    const float factor = BlockFactor();
+    const float factor = m_playedFactor;
     if (!ClaimForPathChange(claim) || !ReturnUnreadInput(first) || factor == 0.0f)
         return std::nullopt;
     const bool shortSamples = HasShortSamples();
@@ -205,9 +207,9 @@ int CResampleEff::InterpolateBlock(std::span<uint8_t> block, float factor, bool 
 int CResampleEff::GrainResampleAfter(std::span<uint8_t> block, float factor, bool interpolated)
 {
     std::optional<TEngineTail> tail;
-    if (interpolated)
-        tail = HasShortSamples() ? LinearTail(m_shortInterpolator, factor, *this)
-                                 : LinearTail(m_floatInterpolator, factor, *this);
+    if (interpolated && m_playedFactor != 0.0f)
+        tail = HasShortSamples() ? LinearTail(m_shortInterpolator, m_playedFactor, *this)
+                                 : LinearTail(m_floatInterpolator, m_playedFactor, *this);
     const int status = GrainResampleBlock(block, factor);
     if (tail)
         m_fade.Start(*tail);

@@ -59,6 +59,9 @@ private:
     CLinearInterpolator<float> m_floatInterpolator;
     CLinearInterpolator<int16_t> m_shortInterpolator;
     bool m_interpolated = false; ///< The last block took the linear way.
+    /// The factor at which the last block played: what the interpolation would play next goes on at that pace, whatever
+    /// the tempo or the bypass has become since.
+    float m_playedFactor = 1.0f;
     std::optional<TLeftState> m_left;
 };
 

@@ -878,3 +878,45 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOnDuringABlockFadesInOnce)
         EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
     }
 }
+
+// A host switches the linear resample member off as it leaves the member's bypass, as a host's single switch of the
+// member does, and may choose the other member with it. What the member played last was its input at the factor 1;
+// what it would have played next, which the next path fades from, goes on at that pace and not at the member's own
+// factor, which was never heard.
+TEST_F(DryPathSwitch, FadesFromTheBypassThatWasHeardWhenASwitchEndsIt)
+{
+    constexpr float kFastTempo = 2;
+    for (const Player player : {Player::Container, Player::ContainerResampleFirst})
+        for (const bool choosesOther : {false, true})
+            for (const int frames : {16, kBlock})
+            {
+                SCOPED_TRACE(testing::Message() << "player " << static_cast<int>(player) << ", chooses the other "
+                                                << choosesOther << ", blocks of " << frames);
+                host::CTimeChain chain(module, standIn, host::FindAlgorithm("resample"));
+                if (player == Player::ContainerResampleFirst)
+                    PutResampleFirst(chain.Container());
+                chain.Set(ParameterId::Tempo, kFastTempo);
+                IAudioEffect& member = chain.Active();
+                host::CSource tone({StereoTones(440, 0, 4)});
+                host::CPlayback playback(chain.Chain(), tone, {Layout::FloatStereo, Layout::FloatStereo, frames});
+                host::TAudio output = playback.EmptyOutput();
+                for (int block = 0; block < 3 * kRate / frames; ++block)
+                {
+                    if (block == kRate / frames)
+                        member.SetBypassed(true, false, false);
+                    if (block == 2 * kRate / frames)
+                    {
+                        member.SetEnabled(false, false, false);
+                        member.SetBypassed(false, false, false);
+                        if (choosesOther)
+                            chain.Container().SetParameterValueByID(ParameterId::EffectSelection, 0, true);
+                    }
+                    playback.RenderBlock(output, frames);
+                }
+
+                // Both sides of the switch play the tone as it comes: a sine at half scale moves by up to half of
+                // its angle a frame.
+                const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+                EXPECT_LT(LargestStep(Channel(output.samples, 0, 1.5, 2.9)), 1.5 * ownStep);
+            }
+}
