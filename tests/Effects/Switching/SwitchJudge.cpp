@@ -1,5 +1,7 @@
 #include "SwitchJudge.h"
 
+#include "TempoPitch/Engine/TailFade.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -45,6 +47,10 @@ constexpr float kQuietSample = 1e-3f;
 constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
 /// The frames that a linear interpolation lays between two of its input frames, at most: two at a ratio of 2.
 constexpr int kInterpolatedFrames = 2;
+/// A fade from the path that played before lasts this long. Silence made up for a failed fill that begins within one
+/// has the rest of that path's tail fading out over it, so that its edge is a step between two frames that are not
+/// silent.
+constexpr int kTailFadeFrames = CTailFade::kFrames;
 
 /// A run without a switch is measured from here on, after the engine's start. Slicing has no start of its own to skip:
 /// its first slice plays at once, as at every switch to it, and the next ones at their time. At a high tempo they
@@ -674,6 +680,22 @@ bool OnSpreadEdge(const std::vector<float>& mono, const std::vector<bool>& silen
     };
     return ramps(frame - 1, -1) || ramps(frame, 1);
 }
+
+/// Whether the step into `frame` may be the edge of made-up silence under a fade: the silence begins within a fade's
+/// length after it, and up to there the output moves by no more than the tone's own steps, as a tail that fades out
+/// does.
+bool OnFadedEdge(const std::vector<float>& mono, const std::vector<bool>& madeUp, int64_t frame, double own)
+{
+    const int64_t end = std::min<int64_t>(frame + kTailFadeFrames, std::ssize(mono));
+    for (int64_t at = frame + 1; at < end; ++at)
+    {
+        if (madeUp[static_cast<size_t>(at)])
+            return true;
+        if (std::abs(mono[static_cast<size_t>(at)] - mono[static_cast<size_t>(at - 1)]) > kStepTolerance * own)
+            return false;
+    }
+    return false;
+}
 } // namespace
 
 std::vector<TFinding> JudgeTime(const TSwitchRound& round, const TPlayedRound& clock,
@@ -718,19 +740,6 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         if (index > 0 && block.segment > 0 && start < segmentStart + kCutSeconds * round.rate)
             continue;
 
-        float step = 0;
-        int64_t at = start;
-        for (int64_t frame = std::max<int64_t>(start, 1); frame < end; ++frame)
-        {
-            // Silence made up for a failed fill has an edge that no switch made, in one frame or spread over the few
-            // that a resampler after it interpolates across the edge.
-            if (block.fillsFailed && (silent[frame] || silent[frame - 1] || OnSpreadEdge(mono, silent, frame)))
-                continue;
-            const float here = std::abs(mono[frame] - mono[frame - 1]);
-            if (here > step)
-                std::tie(step, at) = std::pair(here, frame);
-        }
-
         std::vector<TPathState> states;
         int64_t from = start;
         for (size_t earlier = index + 1; earlier-- > 0 && from > start - kStepMemorySeconds * round.rate;)
@@ -745,6 +754,21 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
         for (const TPathState& state : states)
             highest = std::max(highest, state.FrequencyFactor() * kSwitchToneHertz);
         const double own = OwnStep(highest, round.rate);
+
+        float step = 0;
+        int64_t at = start;
+        for (int64_t frame = std::max<int64_t>(start, 1); frame < end; ++frame)
+        {
+            const float here = std::abs(mono[frame] - mono[frame - 1]);
+            if (here <= step)
+                continue;
+            // Silence made up for a failed fill has an edge that no switch made, in one frame, spread over the few
+            // that a resampler after it interpolates across the edge, or under the tail of a fade that goes on over it.
+            if (block.fillsFailed && (silent[frame] || silent[frame - 1] || OnSpreadEdge(mono, silent, frame) ||
+                                      (here > kStepTolerance * own && OnFadedEdge(mono, madeUp, frame, own))))
+                continue;
+            std::tie(step, at) = std::pair(here, frame);
+        }
         if (step <= kStepTolerance * own)
             continue;
 

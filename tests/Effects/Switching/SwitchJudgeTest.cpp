@@ -593,6 +593,70 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
     }
 }
 
+// The input of a path that has just taken over runs out at a failed fill while it still fades in from the path before:
+// the tail of that path plays on over the edge of the silence, fading out, and the edge is a step between two frames
+// that are not silent. It is the silence's edge all the same, and only the fills' failing lets it pass.
+TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceUnderAFadeForOne)
+{
+    constexpr int kFrames = kRate / 2;
+    constexpr int kFadeFrames = 200;
+    constexpr int64_t kFadeStart = kFrames / 2;
+    struct TCase
+    {
+        const char* name;
+        int edgeInFade; ///< Frames from the fade's start to the silence's edge.
+        bool fillsFail;
+        int64_t clickAt; ///< From the edge; 0 for none.
+        bool faulty;
+    };
+    TSwitchRound round;
+    round.rate = kRate;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    const auto tone = [](int64_t frame, double phase) {
+        return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kSwitchToneHertz * frame / kRate + phase));
+    };
+    for (const TCase& test : {
+             TCase{"an edge half way through the fade", kFadeFrames / 2, true, 0, false},
+             TCase{"an edge late in the fade", kFadeFrames - 30, true, 0, false},
+             TCase{"the same edge where every fill came", kFadeFrames / 2, false, 0, true},
+             TCase{"an edge half way through the fade, and a click in the tail after it", kFadeFrames / 2, true, 40,
+                   true},
+         })
+    {
+        SCOPED_TRACE(test.name);
+        TPlayedRound played;
+        played.channels = 1;
+        // The edge lies where the new path's tone stands near its peak.
+        int64_t edge = kFadeStart + test.edgeInFade;
+        while (std::abs(tone(edge, 0)) < 0.45f)
+            ++edge;
+        for (int64_t frame = 0; frame < kFrames; ++frame)
+        {
+            // The tail is the tone a half period on from the new path's, which stops at the edge.
+            const float weight = std::clamp(static_cast<float>(frame - kFadeStart) / kFadeFrames, 0.0f, 1.0f);
+            const float fresh = frame < edge ? tone(frame, 0) : 0.0f;
+            float sample = frame < kFadeStart ? tone(frame, std::numbers::pi)
+                                              : std::lerp(tone(frame, std::numbers::pi), fresh, weight);
+            if (test.clickAt > 0 && frame == edge + test.clickAt)
+                sample += 0.2f;
+            played.output.push_back(sample);
+        }
+        for (int64_t start = 0; start < kFrames; start += kBlockFrames)
+        {
+            played.blocks.push_back(
+                {static_cast<int>(std::min<int64_t>(kBlockFrames, kFrames - start)), 0, {exact}, 0});
+            played.blocks.back().fillsFailed = test.fillsFail;
+        }
+        const std::vector<TFinding> findings = JudgeSteps(round, played, [](const TPathState&) { return 0.0f; });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), test.faulty) << texts;
+    }
+}
+
 // A flurry that starts on a bypassed member at a tempo lets a block hear that member switched on once the toggles come
 // back to it, where the host hides the other member; where it shows both, the bypass stays.
 TEST(SwitchScript, AFlurryComesBackToTheMemberAsTheHostMayFindIt)
