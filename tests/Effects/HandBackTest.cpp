@@ -604,3 +604,60 @@ TEST_F(HandBack, TheFirstSplicesAfterAReturnToStandardGoBackNoFurtherThanWithout
                 EXPECT_GT(moved[i] * 1000, steady * 1000 - 3) << "milliseconds after return " << i;
         }
 }
+
+// Standard lets hear each grain about its middle, half a crossfade and half of what the grain gains on its time line in
+// a crossfade away from it. Grains come faster than a crossfade where they shorten to less than half, and several
+// overlap, each still heard about its middle. A trip to multi-sync goes on from that mean place, at every rate and
+// with the grains' own ratio across the resampler: reckoned as one crossfade at most, it went on 7 to 11 ms ahead.
+TEST_F(HandBack, ATripToMultiSyncGoesOnFromTheMeanPlaceThatStandardLetsHear)
+{
+    struct TGrainRatio
+    {
+        float tempo;
+        float pitch;
+    };
+    const TGrainRatio ratios[] = {{3, 0}, {2, 0}, {2, -5}, {1.25f, 0}, {0.8f, 0}, {0.8f, 7}, {0.5f, 0}, {0.333f, 0}};
+    constexpr int kFrames = 512;
+    for (const int algorithm : {AlgorithmId::Standard, AlgorithmId::Stretching})
+        for (const int rate : {22050, 44100, 96000})
+            for (const auto& [tempo, pitch] : ratios)
+            {
+                SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << rate << " Hz, tempo " << tempo
+                                                << ", pitch " << pitch);
+                TStretch stretch = WithAlgorithm(algorithm, pitch);
+                stretch.tempo = tempo;
+                const host::CTimeChain chain = MakeChain(stretch);
+                host::CSource source = ClockSource(rate);
+                host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+                std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+                TStereo output;
+                const int64_t move = 3 * rate / kFrames * kFrames;
+                for (int64_t played = 0; played < move + rate / 4; played += kFrames)
+                {
+                    if (played == move)
+                        chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
+                    playback.Calculate(block);
+                    AppendBlock(output, block, stretch.layout);
+                }
+
+                // Source frames ahead of where the tempo alone puts an output frame.
+                const auto ahead = [&](int64_t frame, double pace) {
+                    const std::optional<double> heard = HeardAt(output, frame);
+                    return heard ? std::optional(*heard * rate - tempo * static_cast<double>(move) -
+                                                 pace * static_cast<double>(frame - move))
+                                 : std::nullopt;
+                };
+                double sum = 0;
+                int64_t count = 0;
+                for (int64_t frame = move - 2 * rate; frame < move; ++frame)
+                    if (const std::optional<double> heard = ahead(frame, tempo))
+                    {
+                        sum += *heard;
+                        ++count;
+                    }
+                // Multi-sync plays the source at its own pace, once the fade from the grains is over.
+                const std::optional<double> goesOn = ahead(move + rate / 20, 1);
+                ASSERT_TRUE(count > 0 && goesOn);
+                EXPECT_NEAR((*goesOn - sum / static_cast<double>(count)) * 1000 / rate, 0, 1) << "milliseconds";
+            }
+}
