@@ -480,7 +480,7 @@ int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffe
 // Only the thread that calculates the blocks knows that none begins while it changes the path.
 CAudioEffect::CStreamClaim CTempoPitchResampleEffContainer::ClaimBetweenOwnBlocks()
 {
-    return m_blockThread.load() == std::this_thread::get_id() ? ClaimStream(0) : CStreamClaim();
+    return CalculatesBlocksHere() ? ClaimStream(0) : CStreamClaim();
 }
 
 // During play a change of path waits for the next block, unless this is the thread of the blocks and none runs.

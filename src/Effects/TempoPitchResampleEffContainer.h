@@ -39,6 +39,8 @@ public:
 
     /// The member that the container's input reaches first; null when there is none, or when it is another module's.
     CAudioEffect* FirstMember() const { return CAudioEffect::From(m_members.Front()); }
+    /// Whether the calling thread is the one that calculated the last block, and so knows whether one runs.
+    bool CalculatesBlocksHere() const { return m_blockThread.load() == std::this_thread::get_id(); }
 
 protected:
     int InitParameters() override;

@@ -452,6 +452,12 @@ int CTimeEffect::DoLocalPlayStop()
     return AE_OK;
 }
 
+bool CTimeEffect::LeavesStopToNextBlock()
+{
+    const CTempoPitchResampleEffContainer* container = HoldingContainer();
+    return container && !container->CalculatesBlocksHere();
+}
+
 bool CTimeEffect::PassesDryOnRestart()
 {
     return !IsEnabled() || IsBypassed() || !IsActive();

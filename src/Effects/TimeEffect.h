@@ -127,6 +127,9 @@ protected:
 
     int OnUnprepare() override;
     int DoLocalPlayStop() override;
+    /// In a container, unless the thread is the one of its blocks: a block of the container that has begun would find
+    /// the effect stopped and pass its input dry, without the fade from what the engine would have played next.
+    bool LeavesStopToNextBlock() override;
     /// A dry pass fades in from the path that played before it.
     void OnDryBlock(std::span<uint8_t> block) override;
     /// After a dry pass, what it would have played next, for the effect's own way to fade in from; else nothing.

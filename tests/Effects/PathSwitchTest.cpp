@@ -920,3 +920,60 @@ TEST_F(DryPathSwitch, FadesFromTheBypassThatWasHeardWhenASwitchEndsIt)
                 EXPECT_LT(LargestStep(Channel(output.samples, 0, 1.5, 2.9)), 1.5 * ownStep);
             }
 }
+
+TEST_F(PathSwitchFromWindow, AMemberSwitchedOffFromTheWindowFadesOut)
+{
+    // The window thread switches the chosen member off, or bypasses it, and back again every 0.5 to 3 ms, while a block
+    // is played every millisecond: a call lands anywhere before, in or after a block of the container or of the member.
+    struct TCase
+    {
+        const char* algorithm;
+        float tempo;
+        bool resampleFirst;
+        bool bypasses; ///< Else the member is switched off.
+    };
+    const TCase cases[] = {{"standard", 2, false, false},
+                           {"universal-hq", 2, true, false},
+                           {"resample", 0.8f, false, false},
+                           {"standard", 2, false, true}};
+    for (const auto& [algorithm, tempo, resampleFirst, bypasses] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << ", tempo " << tempo << (resampleFirst ? ", resample first" : "")
+                                        << (bypasses ? ", bypassed" : ", switched off"));
+        const host::CTimeChain chain = MakeChain({algorithm, tempo});
+        if (resampleFirst)
+            PutResampleFirst(chain.Container());
+        IAudioEffect& member = chain.Active();
+
+        host::CSource source({StereoTones(440, 0, 12)});
+        host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(kRate);
+        constexpr double kSeconds = 12;
+        int switches = 0;
+        {
+            std::jthread window([&](std::stop_token stop) {
+                std::mt19937 random(19);
+                std::uniform_int_distribution<int> microseconds(500, 3000);
+                for (bool off = true; !stop.stop_requested(); off = !off, ++switches)
+                {
+                    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+                    if (bypasses)
+                        member.SetBypassed(off);
+                    else
+                        member.SetEnabled(!off);
+                }
+            });
+            const auto start = std::chrono::steady_clock::now();
+            for (int block = 0; output.Frames() < (1 + kSeconds) * kRate; ++block)
+            {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+                playback.RenderBlock(output, kBlock);
+            }
+        }
+        EXPECT_GT(switches, 100);
+
+        // A sine at half scale moves by up to half of its angle a frame, passed dry or at any tempo.
+        const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
+    }
+}

@@ -502,6 +502,10 @@ protected:
     virtual int DoGlobalPlayStop() { return AE_OK; }
     virtual int DoLocalPlayStart() { return AE_OK; }
     virtual int DoLocalPlayStop() { return AE_OK; }
+    /// Whether a switch off on this thread leaves the stop of the effect's local play to its next block, where the
+    /// path that holds it takes over what it held before it plays: one that another thread stopped meanwhile would
+    /// find it stopped within that block, with nothing to fade from.
+    virtual bool LeavesStopToNextBlock() { return false; }
     /// The effect's own part of `OnGlobalPlayStop` and `OnLocalPlayStop`, which leaves its members alone.
     int StopOwnGlobalPlay();
     int StopOwnLocalPlay();

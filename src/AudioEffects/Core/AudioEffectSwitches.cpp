@@ -144,8 +144,13 @@ void CAudioEffect::FollowSwitch(uint32_t mask, bool leavesBypass)
     if (!worker)
         return;
 
-    // While a block is being calculated the steps are left to the next one, which catches up on them.
+    // A stop that the next block makes needs no claim of the stream here, which would keep the path that holds the
+    // effect from seeing what it holds.
     CAudioEffect* own = From(worker.get());
+    if (off && own && own->LeavesStopToNextBlock())
+        return;
+
+    // While a block is being calculated the steps are left to the next one, which catches up on them.
     const CStreamClaim claim = own ? own->ClaimStream(0) : CStreamClaim();
     const bool idle = claim || !own;
 
