@@ -724,8 +724,14 @@ bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
 // What the member passed through would have played next is the input that the chain's first member reads next.
 void CTempoPitchResampleEffContainer::FadeFromInput(CTimeEffect* left)
 {
-    auto* first = dynamic_cast<CTimeEffect*>(FirstMember());
-    if (std::optional<TEngineTail> tail = first ? first->NextInputTail() : std::nullopt)
+    // A member that its own block switched off gave what its engine read ahead back to its own input, and plays that
+    // before what the first member reads next.
+    auto* reader = dynamic_cast<CTimeEffect*>(FirstMember());
+    for (IAudioEffect* member : m_members.Walk())
+        if (CTimeEffect* effect = TimeEffectOf(member);
+            effect && IsOn(effect) && effect->UnreadInputFrames() >= CStretchEngine::kHandOverFrames)
+            reader = effect;
+    if (std::optional<TEngineTail> tail = reader ? reader->NextInputTail() : std::nullopt)
     {
         // A member that passed dry after handing its engine over faded from what the engine would have played next.
         if (left)
