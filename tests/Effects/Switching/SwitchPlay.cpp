@@ -286,11 +286,17 @@ private:
         });
         // A window thread that the system keeps waiting would else let the run go on for many seconds of audio.
         const int64_t end = m_outputFrames + static_cast<int64_t>(kLongestFlurrySeconds * m_round.rate);
+        // A sleep shorter than the system's tick may return at once, and the audio thread would play the whole
+        // flurry's audio before the window thread's second toggle: the pace is kept against the clock instead.
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point due = Clock::now();
         while (m_window.Busy() && m_outputFrames < end)
         {
             RenderBlock(states);
             const double seconds = m_played.blocks.back().frames / kTimesRealTime / m_round.rate;
-            std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+            due += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+            while (Clock::now() < due)
+                std::this_thread::yield();
         }
         m_window.Wait();
         Apply(act, m_state, m_host);
