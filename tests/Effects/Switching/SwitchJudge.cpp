@@ -1,6 +1,7 @@
 #include "SwitchJudge.h"
 
 #include "TempoPitch/Engine/TailFade.h"
+#include "TempoPitch/Signal/Resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,6 +48,10 @@ constexpr float kQuietSample = 1e-3f;
 constexpr int kQuietRun = 16; ///< Quiet samples in a row that can only be silence, for any tone that is played.
 /// The frames that a linear interpolation lays between two of its input frames, at most: two at a ratio of 2.
 constexpr int kInterpolatedFrames = 2;
+/// A polyphase filter that the edge of made-up silence passes through rings after it at its cutoff, within its half
+/// length, by no more than the Gibbs overshoot of a band-limited step on either side of the tone: about 9% of the edge.
+constexpr int kRingingFrames = CPolyphaseResampler::kHalfLength;
+constexpr float kRingingShare = 2 * 0.09f;
 /// A fade from the path that played before lasts this long. Silence made up for a failed fill that begins within one
 /// has the rest of that path's tail fading out over it, so that its edge is a step between two frames that are not
 /// silent.
@@ -681,6 +686,24 @@ bool OnSpreadEdge(const std::vector<float>& mono, const std::vector<bool>& silen
     return ramps(frame - 1, -1) || ramps(frame, 1);
 }
 
+/// Whether the step into `frame` may be the ringing of a filter after the end of made-up silence: the silence ends
+/// within the filter's half length before it, and the step is no larger than the filter's overshoot of the level that
+/// the edge rose to, on top of the tone's own steps.
+bool OnRingingEdge(const std::vector<float>& mono, const std::vector<bool>& madeUp, int64_t frame, double own)
+{
+    float edge = 0;
+    for (int64_t at = frame - 1; at >= std::max<int64_t>(frame - kRingingFrames, 0); --at)
+    {
+        if (madeUp[static_cast<size_t>(at)])
+        {
+            const float here = std::abs(mono[static_cast<size_t>(frame)] - mono[static_cast<size_t>(frame - 1)]);
+            return at < frame - 1 && here <= kStepTolerance * own + kRingingShare * edge;
+        }
+        edge = std::max(edge, std::abs(mono[static_cast<size_t>(at)]));
+    }
+    return false;
+}
+
 /// Whether the step into `frame` may be the edge of made-up silence under a fade: the silence begins within a fade's
 /// length after it, and up to there the output moves by no more than the tone's own steps, as a tail that fades out
 /// does.
@@ -763,8 +786,10 @@ std::vector<TFinding> JudgeSteps(const TSwitchRound& round, const TPlayedRound& 
             if (here <= step)
                 continue;
             // Silence made up for a failed fill has an edge that no switch made, in one frame, spread over the few
-            // that a resampler after it interpolates across the edge, or under the tail of a fade that goes on over it.
+            // that a resampler after it interpolates across the edge, rung by a filter after it, or under the tail of
+            // a fade that goes on over it.
             if (block.fillsFailed && (silent[frame] || silent[frame - 1] || OnSpreadEdge(mono, silent, frame) ||
+                                      OnRingingEdge(mono, madeUp, frame, own) ||
                                       (here > kStepTolerance * own && OnFadedEdge(mono, madeUp, frame, own))))
                 continue;
             std::tie(step, at) = std::pair(here, frame);

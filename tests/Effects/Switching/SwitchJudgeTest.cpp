@@ -521,7 +521,8 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
 
 // A resampler after the engine interpolates across the edge of the silence made up for a failed fill, and spreads it
 // over the frames that it lays between two of its input frames: the edge is no larger than in a single frame, which
-// no switch made. A click of the same size in the tone is still found, right after such an edge as well.
+// no switch made. A polyphase filter rings after it instead, by a small share of the edge. A click of the same size in
+// the tone is still found, right after such an edge as well, and so is ringing beyond what a filter gives.
 TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
 {
     constexpr int kToneRate = 48000;
@@ -529,12 +530,16 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
     constexpr int kSilenceFrames = 300;
     constexpr float kEdgeLevel = 0.43f;  ///< Where the tone stands at the edges, near its peak.
     constexpr float kFirstShare = 0.24f; ///< Of the level, in the first frame that an edge is spread over.
+    constexpr int kRingFrames = 32;
+    constexpr float kRingDecayFrames = 6;
     struct TCase
     {
         const char* name;
         int spread;      ///< Frames between the silence and the tone that lie on the edge.
         int64_t clickAt; ///< From the silence's end; 0 for none.
         bool faulty;
+        /// Of the level: how far the first frame after the silence rings about the tone, at the filter's cutoff.
+        float ringing = 0;
     };
     TSwitchRound round;
     round.rate = kToneRate;
@@ -559,6 +564,8 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
              TCase{"an edge spread over a frame, and a click in the tone", 1, kToneRate / 4, true},
              TCase{"an edge spread over a frame, and a click after it", 1, 2, true},
              TCase{"an edge in one frame, and a click after it", 0, 1, true},
+             TCase{"an edge that a filter rings after", 0, 0, false, 0.08f},
+             TCase{"an edge that rings further than a filter does", 0, 0, true, 0.2f},
          })
     {
         SCOPED_TRACE(test.name);
@@ -574,6 +581,10 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
                 if (frame == silenceStart - 1 - ramp || frame == silenceEnd + ramp)
                     sample *= share;
             }
+            // A polyphase filter rings at its cutoff after the edge, dying out well within its half length.
+            if (const int64_t after = frame - silenceEnd; test.ringing > 0 && after >= 0 && after < kRingFrames)
+                sample += (after % 2 == 0 ? 1.0f : -1.0f) * test.ringing * kEdgeLevel *
+                          std::exp(-static_cast<float>(after) / kRingDecayFrames);
             // A single frame displaced towards zero by the size of the edge's largest step.
             if (test.clickAt > 0 && frame == silenceEnd + test.spread + test.clickAt)
                 sample -= std::copysign((1 - kFirstShare) * kEdgeLevel, sample);
