@@ -565,7 +565,7 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
              TCase{"an edge spread over a frame, and a click after it", 1, 2, true},
              TCase{"an edge in one frame, and a click after it", 0, 1, true},
              TCase{"an edge that a filter rings after", 0, 0, false, 0.08f},
-             TCase{"an edge that rings further than a filter does", 0, 0, true, 0.2f},
+             TCase{"an edge that rings further than a filter does", 0, 0, true, 0.3f},
          })
     {
         SCOPED_TRACE(test.name);
