@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -216,6 +217,13 @@ private:
                    last + 1 < m_clock.blocks.size() && !m_clock.blocks[last + 1].laidAhead &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
+            // So is a block of an engine whose grains wobble about its pace: over the block alone the wobble may read
+            // as the other pace, and the span goes on, up to the next act, until the paces part by twice as much.
+            const double apart = block.laidAhead ? 0 : FramesToTellPacesApart(index);
+            while (static_cast<double>(m_blockStart[last + 1] - start) < apart && last + 1 < m_clock.blocks.size() &&
+                   !m_clock.blocks[last + 1].laidAhead && m_clock.blocks[last + 1].act == block.act &&
+                   m_clock.blocks[last + 1].segment == block.segment)
+                ++last;
             // Where the host cannot tell whether the member is on, the path is in one of the two states until the
             // next act, and plays at its pace throughout: fitted span by span, the pace that an engine's grains run at
             // would be taken where they run, and the other where a splice stands still, which adds up to a drift.
@@ -412,6 +420,21 @@ private:
         TPathState on = states[1];
         on.enabled = true;
         return on == states[0];
+    }
+
+    /// The frames over which the paces that the block may have played at part by twice the most that any of its
+    /// states wobbles from one block to the next; 0 where it has one pace.
+    double FramesToTellPacesApart(size_t index) const
+    {
+        std::set<double> paces;
+        for (const TPathState& state : m_clock.blocks[index].states)
+            paces.insert(state.Pace());
+        if (paces.size() < 2)
+            return 0;
+        double closest = std::numeric_limits<double>::max();
+        for (auto pace = std::next(paces.begin()); pace != paces.end(); ++pace)
+            closest = std::min(closest, *pace - *std::prev(pace));
+        return 2 * Wobble(m_clock.blocks[index].states).block / closest * m_round.rate;
     }
 
     /// Whether the states that the block may have played in have different paces.

@@ -321,6 +321,71 @@ TEST(SwitchJudge, KeepsTheOldPaceOfAWindowSwitchToTheBlockOfTheCall)
     }
 }
 
+// Monophone's grains wobble about its pace, by more from one block to the next than an engine that splices seldom. An
+// engine switched off from the window thread plays the block of the call whole, and the path goes on from its time
+// line; read over that block alone, the wobble may pass for the dry pace, and the pace that it took from the engine
+// for a drift. The judge reads the block on over the dry ones until the paces part by twice the wobble, finds no
+// drift when the engine comes back, and still finds a skip on the dry path.
+TEST(SwitchJudge, ReadsAWindowSwitchOffOfAWobblingEngineOverTheBlocksAfterIt)
+{
+    constexpr int kFrames = 2048;
+    constexpr int kGrainFrames = 1200; ///< The wobble is ahead in the first half of each grain, behind in the second.
+    constexpr double kWobble = 0.008;  ///< Seconds either way.
+    constexpr double kSkipSeconds = 0.03;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState engine;
+    engine.algorithm = 4;
+    engine.tempo = 1.6f;
+    TPathState off = engine;
+    off.enabled = false;
+    const int blocks = 3 * kRate / kFrames;
+    const int call = blocks / 3;
+    const int back = 2 * blocks / 3;
+    // From the last frame before the call on, the wobble is ahead: over the block of the call it goes behind.
+    const auto wobble = [](int64_t frame) {
+        const int64_t phase = ((frame - int64_t{call} * kFrames + 1) % kGrainFrames + kGrainFrames) % kGrainFrames;
+        return phase < kGrainFrames / 2 ? kWobble : -kWobble;
+    };
+    const auto play = [&](bool switches, double skip) {
+        TPlayedRound played;
+        double timeLine = 0;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const bool dry = switches && block > call && block < back;
+            std::vector states{dry ? off : engine};
+            if (switches && block == call)
+                states = {engine, off};
+            const int act = !switches || block < call ? -1 : block < back ? 0 : 1;
+            played.blocks.push_back({kFrames, 0, states, 0, act});
+            if (block == (call + back) / 2)
+                timeLine += skip;
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                const auto at = static_cast<int64_t>(played.output.size() / 2);
+                const double heard = timeLine + (dry ? 0.0 : wobble(at));
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                timeLine += (dry ? off : engine).Pace() / kRate;
+            }
+        }
+        return played;
+    };
+    const TWobble engineWobble = MeasureWobble(round, play(false, 0));
+    for (const double skip : {0.0, kSkipSeconds})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        const std::vector<TFinding> findings = JudgeTime(round, play(true, skip), [&](const TPathState& state) {
+            return state == engine ? engineWobble : TWobble();
+        });
+        std::string texts;
+        for (const TFinding& finding : findings)
+            texts += finding.text + "\n";
+        EXPECT_EQ(!findings.empty(), skip > 0) << texts;
+    }
+}
+
 // After a change of Slicing's pitch a slice of the old pitch plays on beside the new ones, and the clock reads the mean
 // of the two places. That mean is no place of the new pitch's own: the drift is judged from where its slices play
 // alone, and is still found there.
