@@ -200,3 +200,23 @@ TEST_F(RandomSwitching, PlaysNoneOfTheGrainsLaidBeforeABypassOnceTheOtherMemberI
         EXPECT_TRUE(RunRound(round));
     }
 }
+
+// An engine that a bypass keeps going lays its grains at the pace of its input. Once the bypass ends they play out
+// before the member's own pace is heard, as after any change of pace, and the place is kept all the same.
+TEST_F(RandomSwitching, PlaysOutTheGrainsLaidDuringABypassOnceItEnds)
+{
+    constexpr int kRate = 22050;
+    for (const int algorithm : {AlgorithmId::Standard, AlgorithmId::Smoothed})
+        for (const int blockFrames : {512, 4096})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", blocks of " << blockFrames);
+            TSwitchRound round;
+            round.rate = kRate;
+            round.blockFrames = blockFrames;
+            round.start.tempo = 0.5f;
+            round.start.algorithm = algorithm;
+            round.frames = 3 * kRate;
+            round.acts = {{Act::Bypass, 1, 0, false, kRate * 6 / 10}, {Act::Bypass, 0, 0, false, kRate * 13 / 10}};
+            EXPECT_TRUE(RunRound(round));
+        }
+}

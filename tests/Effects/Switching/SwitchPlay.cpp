@@ -164,11 +164,16 @@ private:
         // Slicing lays no grains ahead, but each slice in the block that it starts in: at a new tempo its time line
         // takes the new pace at once, while the slice under way plays on at its own speed, as every slice does.
         const bool bypassesEngine = act.act == Act::Bypass && before.UsesEngine() && after.bypassed;
+        // Once that bypass ends, the grains that the engine laid at the pace of its input play out in the same way.
+        TPathState unbypassed = before;
+        unbypassed.bypassed = false;
+        const bool endsBypassOfEngine =
+            before.bypassed && unbypassed.UsesEngine() && after.UsesEngine() && after.resamples == before.resamples;
         // Where the host cannot tell whether the member is on, it may be, and may have laid grains.
         const TPathState mayLay = before.Possible().front();
         const TPathState mayPlay = after.Possible().front();
         const bool slicesOn = mayLay.Slices() && mayPlay.Slices();
-        if (mayLay.UsesEngine() && !slicesOn && (mayPlay.UsesEngine() || bypassesEngine) &&
+        if ((mayLay.UsesEngine() || endsBypassOfEngine) && !slicesOn && (mayPlay.UsesEngine() || bypassesEngine) &&
             mayLay.Pace() != mayPlay.Pace())
         {
             m_laidAhead = mayLay;
