@@ -344,7 +344,8 @@ bool CStretchEngine::HoldsFirstGrains(const TEngineSettings& settings, int64_t p
 
 bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client)
 {
-    const std::optional<int64_t> startsAt = m_mode ? std::nullopt : std::optional(m_input.PlayPosition());
+    const int64_t playPosition = m_input.PlayPosition();
+    const std::optional<int64_t> startsAt = m_mode ? std::nullopt : std::optional(playPosition);
     const TTimeLineLead lead = startsAt ? m_input.TakeTimeLineLead() : TTimeLineLead{};
     const bool goesOn = m_input.GoesOn();
     if (startsAt)
@@ -355,6 +356,7 @@ bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
     // A source that fails past an end that it never marks would else keep the engine from starting for good.
     const bool waits = startsAt && !HoldsFirstGrains(settings, *startsAt, FrameCount(output), readAheadEnd) &&
                        m_startWaited < std::llround(kLongestStartWaitSeconds * settings.plan.sampleRate);
+    const bool startsAfterWait = startsAt && !waits && m_startWaited > 0;
     m_startWaited = waits ? m_startWaited + FrameCount(output) : 0;
     if (waits)
     {
@@ -374,9 +376,15 @@ bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
         RenderGrains(output, block);
     else
         RenderResampled(output, block);
-    // From what the block pulled, which may have come only once a failed pull was tried again.
-    if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
-        FadeInFromInput(*startsAt);
+    // Silence was heard while the engine waited, and what played before it is long gone: it fades in from silence.
+    // Otherwise from what the block pulled, which may have come only once a failed pull was tried again.
+    if (startsAfterWait)
+    {
+        m_fade.Stop();
+        m_fade.Start(TTail{});
+    }
+    else if (startsAt && PassesResampler(settings.plan.grainMode) && client.StartsAfterHeardInput())
+        FadeInFromInput(playPosition);
     m_fade.Apply(output);
     return true;
 }

@@ -34,7 +34,7 @@ public:
 
     /// Fills `output` with the next stereo frames, from the input's play position on. An engine that has yet to start
     /// and lacks the input for it fills silence and answers false, to try again with the next, for half a second
-    /// of output at most. Throws `std::bad_alloc`.
+    /// of output at most; it then fades in from that silence. Throws `std::bad_alloc`.
     bool Render(std::span<float> output, const TEngineSettings& settings, IStretchClient& client);
 
     /// The source frame that the next output frame lets hear, among those that the input holds: that of the time

@@ -342,6 +342,9 @@ TEST(StretchStream, AnEngineStartsOnlyWithTheInputThatItsFirstGrainsRead)
             source.available = INT64_MAX;
             bool sounds = false;
             int silent = 0;
+            // The tone comes in after silence, which it fades in from rather than click.
+            float previous = 0.0f;
+            float step = 0.0f;
             for (int count = 0; count < 400; ++count)
             {
                 ASSERT_EQ(ProcessStretchBlock(&source.context, source), std::ssize(block));
@@ -350,10 +353,13 @@ TEST(StretchStream, AnEngineStartsOnlyWithTheInputThatItsFirstGrainsRead)
                     const bool zero = block[2 * frame] == 0.0f && block[2 * frame + 1] == 0.0f;
                     sounds = sounds || !zero;
                     silent += sounds && zero ? 1 : 0;
+                    step = std::max(step, std::abs(block[2 * frame] - previous));
+                    previous = block[2 * frame];
                 }
             }
             EXPECT_TRUE(sounds);
             EXPECT_EQ(silent, 0) << "silent frames once the tone has started";
+            EXPECT_LT(step, 1.5f * 0.5f * 0.0627f) << "the largest step, over the tone's own";
         }
 }
 
