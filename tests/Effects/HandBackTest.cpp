@@ -661,3 +661,62 @@ TEST_F(HandBack, ATripToMultiSyncGoesOnFromTheMeanPlaceThatStandardLetsHear)
                 EXPECT_NEAR((*goesOn - sum / static_cast<double>(count)) * 1000 / rate, 0, 1) << "milliseconds";
             }
 }
+
+// Coming from the resample member, the phase vocoder's ring holds no input before the frame heard for whole grains
+// about it: it opens on the source as it is with its time line its lag from that frame, and is in place only once its
+// grains are whole, a centre later. A trip that ends sooner must go on from the place due, or the lead of that opening
+// stays for good; slowing down, the engine's time line must start as far behind as the vocoder's does.
+TEST_F(HandBack, AShortTripFromTheResampleMemberToThePhaseVocoderKeepsThePlace)
+{
+    struct TTrip
+    {
+        int algorithm;
+        float tempo;
+        int rate;
+    };
+    const TTrip trips[] = {{AlgorithmId::Smoothed, 2, 22050},    {AlgorithmId::StretchingSmoothed, 2, 22050},
+                           {AlgorithmId::Smoothed, 1.5f, 44100}, {AlgorithmId::StretchingSmoothed, 1.5f, 44100},
+                           {AlgorithmId::Smoothed, 0.7f, 22050}, {AlgorithmId::StretchingSmoothed, 0.7f, 44100}};
+    constexpr int kFrames = 512;
+    for (const auto& [algorithm, tempo, rate] : trips)
+        for (const int away : {64, 256, 508, 1024, 4096})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << tempo << ", " << rate
+                                            << " Hz, " << away << " frames away");
+            TStretch stretch = WithAlgorithm(algorithm, 0, {kFrames, Layout::ShortStereo});
+            stretch.tempo = tempo;
+            const host::CTimeChain chain = MakeChain(stretch);
+            host::CSource source = ClockSource(rate);
+            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+            TStereo output;
+            const auto play = [&](int64_t frames) {
+                for (int64_t done = 0; done < frames; done += kFrames)
+                {
+                    std::vector<uint8_t> block(static_cast<size_t>(std::min<int64_t>(kFrames, frames - done)) *
+                                               Layout::FrameBytes(stretch.layout));
+                    playback.Calculate(block);
+                    AppendBlock(output, block, stretch.layout);
+                }
+            };
+            const auto select = [&](float member) {
+                chain.Container().SetParameterValueByID(ParameterId::EffectSelection, member, true);
+            };
+            play(rate / kFrames * kFrames);
+            select(1);
+            play(2 * rate / kFrames * kFrames);
+            const auto out = std::ssize(output) / 2;
+            select(0);
+            play(away);
+            const auto back = std::ssize(output) / 2;
+            select(1);
+            play(rate);
+
+            // The resample member plays at the tempo, and so does the vocoder about its place.
+            const int64_t settled = back + rate / 2;
+            const std::optional<double> before = HeardAt(output, out - 1);
+            const std::optional<double> after = HeardAt(output, settled);
+            ASSERT_TRUE(before && after);
+            const double jump = *after - *before - tempo * static_cast<double>(settled - out + 1) / rate;
+            EXPECT_NEAR(jump * 1000, 0, 5) << "milliseconds";
+        }
+}

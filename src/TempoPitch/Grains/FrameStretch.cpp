@@ -10,17 +10,18 @@ constexpr int kTransientHops = 7;
 } // namespace
 
 // Each grain is read about the time line and heard about its centre, a centre's worth of output frames later, at the
-// pace of the source. The source that opens a run is heard as it is, so the lag grows through it. An opening read ahead
-// of the time line is heard that much earlier, and its grains after it until the time line reaches their read position.
+// pace of the source. The source that opens a run at the start of play is heard as it is, so the lag grows through it.
+// A run that takes over opens with its time line its whole lag ahead of the place due, and lets hear a centre of the
+// source as it is, ahead of that place or behind it, until its grains are whole there: what it hands back in that time
+// is the place due, or what that opening gained on it would stay ahead for good.
 double CFrameStretch::HeardLag(int64_t output, double ratio) const
 {
     if (!m_running || ratio <= 0.0)
         return 0.0;
     const int64_t runStart = m_dryEnd - m_spectral.Centre();
     const auto since = static_cast<double>(std::max<int64_t>(output - runStart, 0));
-    const double through = std::min(since, static_cast<double>(m_spectral.Centre()));
-    const double lag = through * (1.0 / ratio - 1.0);
-    return m_readLead > 0 ? std::min(lag, since / ratio - through - static_cast<double>(m_readLead)) : lag;
+    const auto centre = static_cast<double>(m_spectral.Centre());
+    return (m_tookOver ? centre : std::min(since, centre)) * (1.0 / ratio - 1.0);
 }
 
 bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
@@ -45,14 +46,17 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     const double lag = m_spectral.Centre() * (1.0 / block.ratio - 1.0);
     const int64_t back = m_spectral.Length() - m_spectral.SynthesisHop();
     const double srcPos = m_srcPos + lag - static_cast<double>(back) / block.ratio;
-    const int64_t held = m_grains.Input().Frames().Start();
+    CInputRing& input = m_grains.Input();
+    const int64_t held = input.Frames().Start();
+    // The engine's time line goes on from the run's, which lies behind the frame heard when slowing down.
+    input.RestartPlayAt(std::llround(m_srcPos + lag));
     if (std::floor(srcPos) < static_cast<double>(held))
     {
         // The opening plays the source as it is from its time line, or from the first frame held where that lies
         // before: the time line keeps its lag, so that what follows is heard at its place.
         m_srcPos += lag;
         m_readPos = std::max<int64_t>(std::llround(m_srcPos), held);
-        m_readLead = m_readPos - std::llround(m_srcPos);
+        m_tookOver = true;
         return false;
     }
 
@@ -76,8 +80,6 @@ void CFrameStretch::StretchFrames(const TGrainBlock& block)
     // The hop is a whole number of frames, and varies so that on average it is exact.
     const int64_t ahead = std::llround(m_srcPos) - m_readPos;
     const int analysisHop = static_cast<int>(std::max<int64_t>(ahead, 1));
-    if (ahead >= 1)
-        m_readLead = 0;
     TSpectralStep step{analysisHop, analysisHop};
     if (std::exchange(m_running, true))
     {
@@ -113,6 +115,7 @@ void CFrameStretch::EndFrames()
     m_fadeIn = m_spectral.Centre() - m_spectral.SynthesisHop();
     m_grains.FadeOutGrains(m_outPos, m_fadeIn);
     m_running = false;
+    m_tookOver = false;
 }
 
 bool CFrameStretch::TakeTransient(const CBeatList& beats, int64_t position, int analysisHop)

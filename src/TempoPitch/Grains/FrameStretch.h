@@ -38,7 +38,7 @@ private:
     bool m_running = false;
     bool m_takesOver;
     int64_t m_dryEnd = 0; ///< The output position at which the frames take over from the source.
-    /// How far the opening's read position lies ahead of the time line, until the time line comes up to it.
-    int64_t m_readLead = 0;
+    /// The run opened on the source as it is when it took over, with its time line its whole lag from the place due.
+    bool m_tookOver = false;
     int64_t m_lastTransient = -1;
 };
