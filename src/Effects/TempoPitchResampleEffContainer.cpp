@@ -414,13 +414,17 @@ bool CTempoPitchResampleEffContainer::CanProcess()
     return busy ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
 }
 
-// A host that hides the other member shows this one as the one in force, and a new tempo or pitch must be heard.
+// A host that hides the other member shows this one as the one in force, and a new tempo or pitch must be heard. Only a
+// switch that is made moves the selection in force: one that another thread made and undid before the next block, or
+// one that waits for it, leaves the member as it was, and the block that makes the switch forgets it.
 bool CTempoPitchResampleEffContainer::MemberLeftNeutralHasWork()
 {
     IAudioEffect* member = m_leftNeutral;
     if (!member)
         return false;
-    if (member != GetSelection().chosen || IsHidden(*member) || member->IsEnabled() || ChangedByHost(*member).switched)
+    const TMembers members = FindMembers();
+    IAudioEffect* inForce = m_selectionInForce == 1 ? members.resample : members.tempoPitch;
+    if (member != inForce || IsHidden(*member) || member->IsEnabled() || ChangedByHost(*member).switched)
     {
         m_leftNeutral.compare_exchange_strong(member, nullptr);
         return false;

@@ -461,6 +461,56 @@ TEST_F(Container, SwitchesOnTheShownMemberThatASwitchLeftNeutralOnceItHasSomethi
     }
 }
 
+// A window thread that toggles the selection there and back while blocks play may be overtaken by a block between its
+// two calls: the block begins while the other member is chosen and makes the switch once this one is chosen again, so
+// that no switch is made. The member left neutral is still the one in force, and a tempo given it must be heard.
+TEST_F(Container, WakesTheShownMemberLeftNeutralAfterAnotherThreadSwitchesThereAndBack)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    constexpr int kBlock = 512;
+    constexpr int kRate = 44100;
+    constexpr int kRounds = 70;
+    constexpr int kToggledBlocks = 12;
+    constexpr int kSettleBlocks = 4;
+    constexpr int kMeasuredBlocks = 20;
+    constexpr float kTempo = 0.8f;
+    IAudioEffect& container = Build("standard", 1);
+    IAudioEffect& tempoPitch = Member(EffectId::TempoPitch);
+    host::CSource clock = ClockSource();
+    host::CPlayback playback(chain->Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+    host::TAudio output = playback.Render(kRate / 2, kBlock);
+    const auto heard = [&output] { return HeardSeconds(std::span(output.samples).last(2 * kBlock)); };
+
+    int slow = 0; ///< Rounds in which the tempo given was not heard.
+    for (int round = 0; round < kRounds; ++round)
+    {
+        tempoPitch.SetParameterValueByID(ParameterId::Tempo, 1, true, true);
+        {
+            // Each pair of calls ends on the tempo-pitch member.
+            std::jthread window([&](std::stop_token stop) {
+                while (!stop.stop_requested())
+                    for (const float selection : {1.0f, 0.0f})
+                        container.SetParameterValueByID(ParameterId::EffectSelection, selection, true);
+            });
+            for (int block = 0; block < kToggledBlocks; ++block)
+                playback.RenderBlock(output, kBlock);
+        }
+        playback.RenderBlock(output, kBlock);
+
+        tempoPitch.SetParameterValueByID(ParameterId::Tempo, kTempo, true, true);
+        for (int block = 0; block < kSettleBlocks; ++block)
+            playback.RenderBlock(output, kBlock);
+        const double from = heard();
+        for (int block = 0; block < kMeasuredBlocks; ++block)
+            playback.RenderBlock(output, kBlock);
+        const double pace = (heard() - from) * kRate / (kMeasuredBlocks * kBlock);
+        if (std::abs(pace - kTempo) > 0.12)
+            ADD_FAILURE() << "round " << round << ": the source plays at " << pace << ", not at " << kTempo;
+        slow += std::abs(pace - kTempo) > 0.12 ? 1 : 0;
+    }
+    EXPECT_EQ(slow, 0) << "of " << kRounds << " rounds";
+}
+
 // A member left neutral that wakes in a block whose first fills fail has no input to fade in from before it plays: its
 // engine fades in from the input that it pulls then, and does not cut into the tone that passed through.
 TEST_F(Container, WakesTheShownMemberWithoutAClickWhenItsFirstFillsFail)
