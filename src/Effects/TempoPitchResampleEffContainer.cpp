@@ -383,8 +383,11 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
         m_fade.Start(*tail);
     IAudioEffect* specialist = ChooseSpecialist(members);
     const int status = CAudioEffChain::CalcBuffer(buffer, bytes, info, channels);
-    // A member that another thread switched on during the block may have played in it already, fading in itself.
-    m_membersWereOff = !membersOn && !m_members.FindIf([](IAudioEffect* member) { return IsOn(member); });
+    // A member that another thread switched on during the block may have played in it already, fading in itself, and
+    // may have been switched off again since: its start is still done.
+    m_membersWereOff = !membersOn && !m_members.FindIf([](IAudioEffect* member) {
+        return IsOn(member) || member->CheckStateFlag(StateFlag::LocalStartDone);
+    });
     const TSampleLayout layout = ReadProperty(*this, Property::DataBufferLayout);
     if (buffer && Layout::IsStereo(layout))
         m_fade.Apply({buffer, static_cast<size_t>(std::max(bytes, 0))}, !Layout::IsFloat(layout));

@@ -440,13 +440,14 @@ int CTimeEffect::DoLocalPlayStop()
     if (!HasState(StateFlag::LocalPlaying))
         return AE_OK;
 
-    // The dry pass that follows fades from what the engine would have played next.
+    // The dry pass that follows fades from what the engine would have played next. One that the effect's own block
+    // chose passes dry whatever another thread switched since, even the effect back on.
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
     std::optional<TEngineTail> tail;
-    if (!IsEnabled() && (CalculatesBlock() || !container))
+    if (CalculatesBlock() || (!IsEnabled() && !container))
         tail = LeaveEngine(*this);
     else if (IsEnabled() && PassesDryOnRestart())
-        tail = LeaveEngine(first && !CalculatesBlock() ? *first : *this);
+        tail = LeaveEngine(first ? *first : *this);
     if (tail)
         m_fade.Start(*tail);
     return AE_OK;
