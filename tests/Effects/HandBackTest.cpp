@@ -720,3 +720,62 @@ TEST_F(HandBack, AShortTripFromTheResampleMemberToThePhaseVocoderKeepsThePlace)
             EXPECT_NEAR(jump * 1000, 0, 5) << "milliseconds";
         }
 }
+
+// Coming back from the resample member, the phase vocoder opens on the source as it is, at the source's own pace, which
+// falls behind the time line by the vocoder's whole lag before its grains are whole: speeding up with the pitch
+// lowered, 66 ms at tempo 2 a fourth down at 22.05 kHz, 81 ms a fifth down. Opened that far ahead, the place jumped by
+// all of it at the switch; no switch may let the place heard lie as far from the place due as the largest jump it may
+// make.
+TEST_F(HandBack, TheOpeningOfAPhaseVocoderThatSpeedsUpStaysNearThePlaceDue)
+{
+    struct TReturn
+    {
+        int algorithm;
+        float pitch;
+    };
+    constexpr TReturn kReturns[] = {{AlgorithmId::Smoothed, -5},
+                                    {AlgorithmId::StretchingSmoothed, -5},
+                                    {AlgorithmId::Smoothed, -7},
+                                    {AlgorithmId::StretchingSmoothed, -7}};
+    constexpr int kFrames = 333;
+    constexpr int kLowRate = 22050;
+    constexpr float kFast = 2;
+    constexpr double kLargestJumpMs = 50;
+    for (const auto& [algorithm, pitch] : kReturns)
+    {
+        SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", pitch " << pitch);
+        TStretch stretch = WithAlgorithm(algorithm, pitch, {kFrames, Layout::ShortStereo});
+        stretch.tempo = kFast;
+        const host::CTimeChain chain = MakeChain(stretch);
+        host::CSource source = ClockSource(kLowRate);
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+        TStereo output;
+        const auto play = [&](int64_t frames) {
+            std::vector<uint8_t> block(static_cast<size_t>(kFrames) * Layout::FrameBytes(stretch.layout));
+            for (int64_t done = 0; done < frames; done += kFrames)
+            {
+                playback.Calculate(block);
+                AppendBlock(output, block, stretch.layout);
+            }
+        };
+        const auto select = [&](float member) {
+            chain.Container().SetParameterValueByID(ParameterId::EffectSelection, member, true);
+        };
+        select(1);
+        play(kLowRate);
+        const auto back = std::ssize(output) / 2;
+        select(0);
+        play(kLowRate / 2);
+
+        const std::optional<double> before = HeardAt(output, back - 1);
+        ASSERT_TRUE(before);
+        double farthest = 0;
+        for (int64_t frame = back; frame < back + kLowRate * 2 / 5; ++frame)
+            if (const std::optional<double> heard = HeardAt(output, frame))
+            {
+                const double due = *before + kFast * static_cast<double>(frame - back + 1) / kLowRate;
+                farthest = std::max(farthest, std::abs(*heard - due) * 1000);
+            }
+        EXPECT_LT(farthest, kLargestJumpMs) << "milliseconds";
+    }
+}

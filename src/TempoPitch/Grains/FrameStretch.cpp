@@ -52,10 +52,14 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     input.RestartPlayAt(std::llround(m_srcPos + lag));
     if (std::floor(srcPos) < static_cast<double>(held))
     {
-        // The opening plays the source as it is from its time line, or from the first frame held where that lies
-        // before: the time line keeps its lag, so that what follows is heard at its place.
+        // The opening plays the source as it is, and the time line keeps its lag, so that what follows is heard at its
+        // place. Slowing down, it plays from the time line, or from the first frame held where that lies before.
+        // Speeding up, at the source's own pace it falls behind the time line by the whole lag over its centre: it
+        // starts half of that ahead of the place due and ends half behind, where the grains after it make up the rest
+        // with their first hop, so that the place jumps by half the lag at either end, not by all of it at the switch.
         m_srcPos += lag;
-        m_readPos = std::max<int64_t>(std::llround(m_srcPos), held);
+        const double opening = lag > 0.0 ? m_srcPos - lag / 2 : m_srcPos;
+        m_readPos = std::max<int64_t>(std::llround(opening), held);
         m_tookOver = true;
         return false;
     }

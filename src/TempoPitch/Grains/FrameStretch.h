@@ -23,7 +23,8 @@ private:
     /// Moves the time line its lag ahead of the frame heard. Where the input before that frame is held, the run
     /// starts as if it had been under way, with whole grains about the frame heard; elsewhere it opens on the source
     /// from its time line, or from the first frame held where the time line lies before it, and its grains wait at
-    /// that frame until the time line comes up to it. Answers whether the run is under way.
+    /// that frame until the time line comes up to it; speeding up, from half its lag behind the time line. Answers
+    /// whether the run is under way.
     bool TakeOver(const TGrainBlock& block);
     void StretchFrames(const TGrainBlock& block);
     /// Moves the read position through a long hop in steps, all but the last. Answers the frames that are left.
