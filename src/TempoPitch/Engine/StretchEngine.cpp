@@ -76,7 +76,9 @@ int64_t FirstGrainsReach(const TEngineSettings& settings, int frames)
     case GrainMode::Slicing:
         return played + settings.mainFrames;
     case GrainMode::PitchMarks:
-        return 0; // Monophone lays nothing until the pitch marks about its place have come, which it waits for itself.
+        // Monophone lays nothing until its detector has settled the pitch marks about its place: started without
+        // them, it would let the time line go on in silence.
+        return played + CMonophone::MarksReach(plan);
     case GrainMode::Frames:
     case GrainMode::FrameSegments:
         return played + 2 * CSpectralGrain::LengthFor(plan.smoothing);
@@ -354,8 +356,8 @@ bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
 
     const int64_t readAheadEnd = PullAndAnalyse(settings, FrameCount(output));
     // A source that fails past an end that it never marks would else keep the engine from starting for good.
-    const bool waits = startsAt && !HoldsFirstGrains(settings, *startsAt, FrameCount(output), readAheadEnd) &&
-                       m_startWaited < std::llround(kLongestStartWaitSeconds * settings.plan.sampleRate);
+    const bool holds = !startsAt || HoldsFirstGrains(settings, *startsAt, FrameCount(output), readAheadEnd);
+    const bool waits = !holds && m_startWaited < std::llround(kLongestStartWaitSeconds * settings.plan.sampleRate);
     const bool startsAfterWait = startsAt && !waits && m_startWaited > 0;
     m_startWaited = waits ? m_startWaited + FrameCount(output) : 0;
     if (waits)
@@ -367,6 +369,8 @@ bool CStretchEngine::Render(std::span<float> output, const TEngineSettings& sett
         std::ranges::fill(output, 0.0f);
         return false;
     }
+    if (!holds)
+        m_mode->StartsShortOfInput();
     if (settings.automated)
         m_automation.SetAutomationSource(client, settings);
 

@@ -55,6 +55,10 @@ public:
     /// The source frames from the one heard next to the end of the slice under way, for a mode that makes up for its
     /// distance from the time line only between slices; nothing for the others.
     virtual std::optional<int64_t> SliceLeft() const { return std::nullopt; }
+
+    /// The engine waited as long as it does for the input that the first grains read, and starts without it: a mode
+    /// that would wait for that input itself takes silence for it instead, as the grains of the others do.
+    virtual void StartsShortOfInput() {}
 };
 
 /// Where the segment that holds `position` ends: at the next beat, or at the end of the material if that comes first.

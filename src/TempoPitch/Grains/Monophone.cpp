@@ -68,6 +68,12 @@ void CMonophone::LayGrains(const TGrainBlock& block)
     m_outAnchor = laid;
 }
 
+// The marks of one of the detector's blocks settle once it has analysed the next.
+int64_t CMonophone::MarksReach(const TEnginePlan& plan)
+{
+    return 2 * int64_t{CPitchEngine::SizesFor(plan.sampleRate, 0).block};
+}
+
 double CMonophone::SourceAtEnd(const TGrainBlock& block) const
 {
     return SourceAt(static_cast<double>(block.end), block.ratio);
@@ -157,7 +163,9 @@ void CMonophone::AnalyseInput()
 
 /// The input's lead covers the detector's usual lag; more is read ahead when it does not. Those frames are not due
 /// yet, so a pull that fails stops the search, where silence made up for them would be heard once they are; before
-/// the material's end, that is. False where the source stopped short of the marks about the position.
+/// the material's end, that is, and once the engine gave up waiting for the first grains' input: a short source whose
+/// fills fail past an end that it never marks would else never be heard. False where the source stopped short of the
+/// marks about the position.
 bool CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
 {
     constexpr int kMostBlocksOfLag = 64;
@@ -166,8 +174,11 @@ bool CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
            m_analysedEnd < furthest)
     {
         const int64_t end = m_analysedEnd + m_sizes.block;
-        if (m_analysedEnd >= m_input.DataEnd().value_or(INT64_MAX))
+        if (m_makesUpInput || m_analysedEnd >= m_input.DataEnd().value_or(INT64_MAX))
+        {
             m_input.FillTo(end);
+            m_makesUpInput = m_makesUpInput && m_input.DeliveredEnd() < m_input.Frames().End();
+        }
         else
             m_input.ReadAhead(end);
         if (m_input.Frames().End() == m_analysedEnd)

@@ -17,6 +17,10 @@ public:
     void LayGrains(const TGrainBlock& block) override;
     double SourceAtEnd(const TGrainBlock& block) const override;
     double LaidSourceAtEnd(const TGrainBlock& block) const override;
+    void StartsShortOfInput() override { m_makesUpInput = true; }
+
+    /// How far past a source frame the input reaches before the detector has settled the pitch marks about it.
+    static int64_t MarksReach(const TEnginePlan& plan);
 
 private:
     struct TVoice
@@ -55,4 +59,7 @@ private:
     double m_srcAnchor;
     double m_anchorRatio = 0; ///< That the grains up to the anchor were laid with; 0 before the first.
     CLaidTimeLine m_laid;     ///< Up to the anchor's predecessors, where the ratio changed.
+    /// Silence stands in for the input that the marks need, from a start without the first grains' input until the
+    /// source delivers again.
+    bool m_makesUpInput = false;
 };

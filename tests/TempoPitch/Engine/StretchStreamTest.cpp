@@ -318,12 +318,13 @@ private:
 } // namespace
 
 // The host delivers a few frames and then fails, as the engine starts. Its first grains would read far beyond them, and
-// silence made up for the rest would be laid into them and heard in blocks that answer success: the engine waits for
-// that input instead, in blocks that are silence and say so, and then plays the tone without a break.
+// silence made up for the rest would be laid into them and heard in blocks that answer success, or Monophone's detector
+// would mark no pitch there and its time line would go on in silence past the frames not yet delivered: the engine
+// waits for that input instead, in blocks that are silence and say so, and then plays the tone without a break.
 TEST(StretchStream, AnEngineStartsOnlyWithTheInputThatItsFirstGrainsRead)
 {
-    for (const uint32_t mode :
-         {EngineMode::Standard, EngineMode::Stretching, EngineMode::GrainResampling, EngineMode::Smoothed})
+    for (const uint32_t mode : {EngineMode::Standard, EngineMode::Stretching, EngineMode::GrainResampling,
+                                EngineMode::Smoothed, EngineMode::Monophone})
         for (const int64_t delivered : {int64_t{0}, int64_t{200}})
         {
             SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << delivered << " frames delivered");
@@ -363,11 +364,13 @@ TEST(StretchStream, AnEngineStartsOnlyWithTheInputThatItsFirstGrainsRead)
         }
 }
 
-// A short source that marks no end and whose fills fail past it never brings what the first grains read: the engine
-// waits for a while, as for any failed fill, and then plays the frames that it has, rather than stay silent for good.
+// A short source that marks no end and whose fills fail past it never brings what the first grains read, nor what
+// Monophone's detector needs past them to mark their pitch: the engine waits for a while, as for any failed fill, and
+// then plays the frames that it has, with silence for the rest, rather than stay silent for good.
 TEST(StretchStream, AnEngineThatWaitsForInputThatNeverComesStartsAfterAWhile)
 {
-    for (const uint32_t mode : {EngineMode::Standard, EngineMode::Stretching, EngineMode::Smoothed})
+    for (const uint32_t mode :
+         {EngineMode::Standard, EngineMode::Stretching, EngineMode::Smoothed, EngineMode::Monophone})
     {
         SCOPED_TRACE(testing::Message() << "mode " << mode);
         CToneSource source(mode);
