@@ -25,6 +25,12 @@ bool IsNearest(const TPitchMarkCursor& cursor, double position)
     return position <= (cursor.positions[1] + cursor.positions[2]) / 2;
 }
 
+/// The marks of one of the detector's blocks settle once it has analysed the next.
+int64_t MarksReachOf(const TPitchSizes& sizes)
+{
+    return 2 * int64_t{sizes.block};
+}
+
 float ChordGain(int notes)
 {
     return std::min(1 / (0.6f * static_cast<float>(notes)), 1.0f);
@@ -68,10 +74,9 @@ void CMonophone::LayGrains(const TGrainBlock& block)
     m_outAnchor = laid;
 }
 
-// The marks of one of the detector's blocks settle once it has analysed the next.
 int64_t CMonophone::MarksReach(const TEnginePlan& plan)
 {
-    return 2 * int64_t{CPitchEngine::SizesFor(plan.sampleRate, 0).block};
+    return MarksReachOf(CPitchEngine::SizesFor(plan.sampleRate, 0));
 }
 
 double CMonophone::SourceAtEnd(const TGrainBlock& block) const
@@ -163,8 +168,9 @@ void CMonophone::AnalyseInput()
 
 /// The input's lead covers the detector's usual lag; more is read ahead when it does not. Those frames are not due
 /// yet, so a pull that fails stops the search, where silence made up for them would be heard once they are; before
-/// the material's end, that is, and once the engine gave up waiting for the first grains' input: a short source whose
-/// fills fail past an end that it never marks would else never be heard. False where the source stopped short of the
+/// the material's end, that is, and once the engine gave up waiting for the first grains' input, as far as the marks of
+/// the frames delivered need: a short source whose fills fail past an end that it never marks would else never be
+/// heard, and more silence would only delay a source that comes back. False where the source stopped short of the
 /// marks about the position.
 bool CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
 {
@@ -174,13 +180,14 @@ bool CMonophone::SeekMark(TPitchMarkCursor& cursor, double position)
            m_analysedEnd < furthest)
     {
         const int64_t end = m_analysedEnd + m_sizes.block;
-        if (m_makesUpInput || m_analysedEnd >= m_input.DataEnd().value_or(INT64_MAX))
-        {
+        const int64_t delivered = m_input.DeliveredEnd();
+        const bool marksDelivered =
+            static_cast<double>(delivered) > position && m_analysedEnd < delivered + MarksReachOf(m_sizes);
+        if ((m_makesUpInput && marksDelivered) || m_analysedEnd >= m_input.DataEnd().value_or(INT64_MAX))
             m_input.FillTo(end);
-            m_makesUpInput = m_makesUpInput && m_input.DeliveredEnd() < m_input.Frames().End();
-        }
         else
             m_input.ReadAhead(end);
+        m_makesUpInput = m_makesUpInput && m_input.DeliveredEnd() < m_input.Frames().End();
         if (m_input.Frames().End() == m_analysedEnd)
             return false;
         AnalyseInput();

@@ -59,7 +59,7 @@ private:
     double m_srcAnchor;
     double m_anchorRatio = 0; ///< That the grains up to the anchor were laid with; 0 before the first.
     CLaidTimeLine m_laid;     ///< Up to the anchor's predecessors, where the ratio changed.
-    /// Silence stands in for the input that the marks need, from a start without the first grains' input until the
-    /// source delivers again.
+    /// Silence stands in for the input that the marks of the frames delivered need, from a start without the first
+    /// grains' input until the input ends in frames delivered again.
     bool m_makesUpInput = false;
 };
