@@ -411,6 +411,9 @@ void CTempoPitchResampleEffContainer::OnDryBlock(std::span<uint8_t> block)
 // to end in the blocks of the container too, or its rest would be cut off where the chain goes on without it.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
+    // The members first: one that another thread switches off meanwhile is found on there, or off by the checks below.
+    if (CAudioEffChain::CanProcess())
+        return true;
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
     const bool wakes = MemberLeftNeutralHasWork();
     const bool busy = switches || wakes || m_fade.IsUnderWay() || MemberOffHoldsEngineInput();

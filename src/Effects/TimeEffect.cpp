@@ -283,11 +283,15 @@ bool CTimeEffect::ClaimForPathChange(CStreamClaim& claim)
     return static_cast<bool>(claim);
 }
 
+// Another thread that holds the stream, as a switch on does until the effect is on, leaves the engine as it was: it may
+// hold input still, and a container that passed dry meanwhile would play the host's read-ahead.
 bool CTimeEffect::HoldsEngineInput()
 {
     const CStreamClaim claim = ClaimStream(0);
+    if (!claim)
+        return true;
     const CAsynchFillContext* context = m_input.context;
-    const CInputRing* ring = claim && context ? context->ring : nullptr;
+    const CInputRing* ring = context ? context->ring : nullptr;
     return ring && context->engine && ring->DeliveredFrames(context->engine->HeardPosition()) > 0;
 }
 
@@ -441,10 +445,14 @@ int CTimeEffect::DoLocalPlayStop()
         return AE_OK;
 
     // The dry pass that follows fades from what the engine would have played next. One that the effect's own block
-    // chose passes dry whatever another thread switched since, even the effect back on.
+    // chose passes dry whatever another thread switched since, even the effect back on. That block can read the input,
+    // and leaves the way that the last block took, the interpolation too: else that way's next leave, at the
+    // container's next block, would fade from what it would have played a dry block ago.
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
     std::optional<TEngineTail> tail;
-    if (CalculatesBlock() || (!IsEnabled() && !container))
+    if (CalculatesBlock())
+        tail = LeaveChain(*this);
+    else if (!IsEnabled() && !container)
         tail = LeaveEngine(*this);
     else if (IsEnabled() && PassesDryOnRestart())
         tail = LeaveEngine(first ? *first : *this);

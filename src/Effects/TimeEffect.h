@@ -62,7 +62,8 @@ public:
     /// frame that the other ways have reached by then. Answers the engine's tail; nothing when it held no input ahead,
     /// or when that cannot be given back.
     std::optional<TEngineTail> LeaveEngine(CAudioEffect& input);
-    /// Whether the engine holds input that it read ahead of what was heard, which `LeaveEngine` would give back.
+    /// Whether the engine holds input that it read ahead of what was heard, which `LeaveEngine` would give back; also
+    /// while another thread holds the stream, which may leave it so.
     bool HoldsEngineInput();
     /// Whether the effect holds input or a path's state that `LeaveChain` would give back or fade from.
     virtual bool HoldsInputAhead() { return HoldsEngineInput(); }

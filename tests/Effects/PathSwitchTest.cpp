@@ -921,11 +921,7 @@ TEST_F(DryPathSwitch, FadesFromTheBypassThatWasHeardWhenASwitchEndsIt)
             }
 }
 
-// Not yet run with the others: about one run in ten still hears a step of 0.05 to 0.74 here. A switch-off from the
-// window thread that lands in a block, or back on within the member's own dry block, is mended; what remains is not
-// traced, and `CTimeEffect::HoldsEngineInput`, which answers that nothing is held while another thread holds the
-// member's stream, is one place that may still race. Run it with --gtest_also_run_disabled_tests.
-TEST_F(PathSwitchFromWindow, DISABLED_AMemberSwitchedOffFromTheWindowFadesOut)
+TEST_F(PathSwitchFromWindow, AMemberSwitchedOffFromTheWindowFadesOut)
 {
     // The window thread switches the chosen member off, or bypasses it, and back again every 0.5 to 3 ms, while a block
     // is played every millisecond: a call lands anywhere before, in or after a block of the container or of the member.
