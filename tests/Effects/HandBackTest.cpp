@@ -456,6 +456,56 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheFrameHeard)
         }
 }
 
+// Standard's grains laid before a change of tempo are heard about the mean place of the old ratio, its splices as far
+// behind the time line or ahead of it as they were, until they are used up. A way that takes over in that time goes on
+// from that mean place: from the time line, it skipped or repeated the old mean lead, up to 21 ms at 44.1 kHz.
+TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheMeanPlaceOfTheOldGrains)
+{
+    struct TTempoChange
+    {
+        int algorithm;
+        float from;
+        float to;
+        float pitch;
+    };
+    const TTempoChange changes[] = {{AlgorithmId::Standard, 1.6f, 1, -0.5f},
+                                    {AlgorithmId::Standard, 1.25f, 0.8f, 0},
+                                    {AlgorithmId::Stretching, 0.8f, 1.25f, 0},
+                                    {AlgorithmId::Standard, 0.625f, 1, 0.5f}};
+    constexpr int kFrames = 333;
+    constexpr int64_t kChange = 2 * kRate / kFrames * kFrames;
+    for (const auto& [algorithm, from, to, pitch] : changes)
+        for (const TMove& move : {kMultiSync, kResampleMember})
+        {
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", tempo " << from << " to " << to
+                                            << ", pitch " << pitch << ", to the " << move.name);
+            TStretch stretch = WithAlgorithm(algorithm, pitch, {kFrames, Layout::ShortStereo});
+            stretch.tempo = from;
+            const host::CTimeChain chain = MakeChain(stretch);
+            IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
+            host::CSource source = ClockSource();
+            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+            std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+            TStereo output;
+            for (int64_t played = 0; played < kChange + kRate; played += kFrames)
+            {
+                if (played == kChange)
+                    chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
+                if (played == kChange + kFrames)
+                    target.SetParameterValueByID(move.parameter, move.away, true);
+                playback.Calculate(block);
+                AppendBlock(output, block, stretch.layout);
+            }
+            // The block between the change and the move plays the old grains at the old pace; the resample member plays
+            // at the tempo that the container hands it, and multi-sync at the source's own pace.
+            const std::optional<double> before = MeanPlace(output, kChange, -0.8, 0, from);
+            const double pace = move.awayPace > 0 ? move.awayPace : to;
+            const std::optional<double> after = MeanPlace(output, kChange + kFrames, 0.1, 0.6, pace);
+            ASSERT_TRUE(before && after);
+            EXPECT_NEAR((*after - *before - from * kFrames / kRate) * 1000, 0, 2) << "milliseconds";
+        }
+}
+
 // A phase vocoder that takes over lays its time line its own lag ahead of the frame heard, whatever lead the engine
 // before it passed on: Slicing that comes after it keeps its slices where the vocoder's time line puts them, not where
 // both the vocoder's lag and that of a vocoder before it would.

@@ -161,11 +161,12 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
     m_mode = MakeGrainMode(plan, m_grains, position, timeLine, takesLead ? lead.sliceLeft : std::nullopt, takesOver);
 }
 
-// While grains laid before a change of ratio still play, what is heard keeps to the time line, and only once they have
-// played out does it move to the mean place of the new ratio.
+// The time line starts its mean lead behind the first grain, so grains laid before a change of ratio are heard about
+// the mean place of the old one, which holds while they still play; only once they have played out does it move to
+// that of the new ratio.
 int64_t CStretchEngine::MeanPlaceLead() const
 {
-    return m_mode && !m_mode->HeardSource() && !m_mode->PlaysEarlierRatio(m_grainRatio) ? std::llround(m_meanLead) : 0;
+    return m_mode && !m_mode->HeardSource() ? std::llround(m_meanLead) : 0;
 }
 
 int64_t CStretchEngine::HeardPosition() const
