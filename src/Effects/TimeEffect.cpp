@@ -51,6 +51,7 @@ public:
 
     int64_t NextInputFrame() override { return m_effect.EntryInputFrame(); }
     bool StartsAfterHeardInput() override { return m_effect.FadesInAtEngineStart(); }
+    bool TakeSwitchOnInPlay() override { return m_effect.TakeSwitchOnInPlay(); }
 
 private:
     CTimeEffect& m_effect;
@@ -100,6 +101,7 @@ const TParameterSpec* CTimeEffect::FindSpec(int id) const
 bool CTimeEffect::SetEnabled(bool on, bool self, bool automatic)
 {
     m_enables.Count(on);
+    NoteSwitchOn(on);
     return CAudioEffect::SetEnabled(on, self, automatic);
 }
 
@@ -158,7 +160,10 @@ bool CTimeEffect::HandTempo(float value, uint32_t sets)
 
 bool CTimeEffect::HandEnabled(bool on, uint32_t calls)
 {
-    return HandValue(on, calls, m_enables, [this](bool value) { CAudioEffect::SetEnabled(value); });
+    return HandValue(on, calls, m_enables, [this](bool value) {
+        NoteSwitchOn(value);
+        CAudioEffect::SetEnabled(value);
+    });
 }
 
 bool CTimeEffect::HandBypassed(bool bypass, uint32_t calls)
@@ -190,6 +195,14 @@ int CTimeEffect::CheckStereoBlock(const uint8_t* buffer, int bytes, const CAECha
 bool CTimeEffect::HasShortSamples()
 {
     return ReadProperty(*this, Property::SampleFormat, SampleFormat::Short) == SampleFormat::Short;
+}
+
+// Switched on during play, the effect restarts its stream and counts its input from there again, while what it passed
+// dry up to then was heard: an engine that starts from there goes on from it.
+void CTimeEffect::NoteSwitchOn(bool on)
+{
+    if (on && !IsEnabled() && HasState(StateFlag::LocalPlaying))
+        m_switchedOnInPlay = true;
 }
 
 int CTimeEffect::RunEngine(std::span<uint8_t> block)

@@ -102,6 +102,8 @@ public:
     /// come: an engine that starts then fades in from the input that it pulls.
     void FadeInAtEngineStart() { m_fadesInAtStart = true; }
     bool FadesInAtEngineStart() const { return m_fadesInAtStart; }
+    /// Whether the effect was switched on during play since an engine last started; once.
+    bool TakeSwitchOnInPlay() { return m_switchedOnInPlay.exchange(false); }
 
 protected:
     /// `parameters` must outlive the effect. The presets are those of the format's factory mode.
@@ -141,6 +143,7 @@ protected:
     CTailFade m_fade; ///< From the path that played before.
 
 private:
+    void NoteSwitchOn(bool on);
     const TParameterSpec* FindSpec(int id) const;
     /// The container whose member the effect is, through the source of its input; null for none.
     CTempoPitchResampleEffContainer* HoldingContainer();
@@ -169,6 +172,7 @@ private:
     TCountedCalls<bool> m_bypasses;
     TCountedCalls<float> m_tempos;
     bool m_passedDry = false; ///< The last block passed the input dry.
+    std::atomic<bool> m_switchedOnInPlay = false;
     bool m_fadesInAtStart = false;
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.

@@ -829,3 +829,54 @@ TEST_F(HandBack, TheOpeningOfAPhaseVocoderThatSpeedsUpStaysNearThePlaceDue)
         EXPECT_LT(farthest, kLargestJumpMs) << "milliseconds";
     }
 }
+
+// A member switched off and stopped, as a host that jumps stops a chain, counts its input from the start again once it
+// is switched on during play, though its input was heard dry up to there: Standard must start its time line its mean
+// lead behind the frame heard as at any return, or the trip back to a way that plays the frame it reads repeats what
+// that lead spans, 13 ms at tempo 1.25.
+TEST_F(HandBack, AMemberSwitchedOnAfterAStopGoesOnFromTheMeanPlaceThatStandardLetsHear)
+{
+    constexpr int kFrames = 512;
+    for (const int algorithm : {AlgorithmId::Standard, AlgorithmId::Stretching})
+        for (const int rate : {44100, 48000})
+            for (const float tempo : {1.25f, 2.0f, 0.8f, 0.5f})
+            {
+                SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << rate << " Hz, tempo " << tempo);
+                TStretch stretch = WithAlgorithm(algorithm);
+                stretch.tempo = tempo;
+                const host::CTimeChain chain = MakeChain(stretch);
+                chain.Chain().AddEffectFlags(EffectFlag::FollowsJumps);
+                host::CSource source = ClockSource(rate);
+                host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+                std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+                TStereo output;
+                const auto play = [&](int64_t frames) {
+                    for (int64_t done = 0; done < frames; done += kFrames)
+                    {
+                        playback.Calculate(block);
+                        AppendBlock(output, block, stretch.layout);
+                    }
+                };
+                play(rate / 2);
+                chain.Active().SetEnabled(false);
+                play(rate / 4);
+                chain.Chain().LocalPlayStop();
+                source.position = 4 * rate;
+                play(rate / 2);
+                const auto on = std::ssize(output) / 2;
+                chain.Active().SetEnabled(true);
+                play(rate);
+                const auto away = std::ssize(output) / 2;
+                chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
+                play(rate / 4);
+
+                // The dry pass and multi-sync play the source at its own pace, the engine at the tempo about its place.
+                const int64_t settled = away + rate / 20;
+                const std::optional<double> before = HeardAt(output, on - 1);
+                const std::optional<double> after = HeardAt(output, settled);
+                ASSERT_TRUE(before && after);
+                const double moved =
+                    (tempo * static_cast<double>(away - on + 1) + static_cast<double>(settled - away)) / rate;
+                EXPECT_NEAR((*after - *before - moved) * 1000, 0, 3) << "milliseconds";
+            }
+}

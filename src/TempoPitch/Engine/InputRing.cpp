@@ -161,7 +161,7 @@ void CInputRing::Rewind(int64_t position, const TInputMark& end, const TTimeLine
     m_rewound = true;
 }
 
-void CInputRing::TakeUp(int64_t nextInputFrame)
+void CInputRing::TakeUp(int64_t nextInputFrame, bool heardBefore)
 {
     if (!m_takeUpMark)
         return;
@@ -176,7 +176,7 @@ void CInputRing::TakeUp(int64_t nextInputFrame)
     m_playPosition = position;
     // An engine played before, or other ways read input since play started. The frame counts themselves say nothing:
     // once a swap gives the container another first member, they are that member's.
-    m_goesOn = std::exchange(m_rewound, false) || nextInputFrame != mark.inputFrame;
+    m_goesOn = std::exchange(m_rewound, false) || nextInputFrame != mark.inputFrame || heardBefore;
 }
 
 void CInputRing::FillTo(int64_t end)

@@ -118,8 +118,9 @@ public:
 
     /// Starts a new ring, or goes on after `Rewind`, at the source frame that the effect's next input frame is: other
     /// ways may have read the input before. Where they played no more than the frames given up, those stay as the
-    /// history that grains and analyses reach back into. Does nothing when the ring is in use.
-    void TakeUp(int64_t nextInputFrame);
+    /// history that grains and analyses reach back into. `heardBefore` says that the input was heard up to there
+    /// whatever the count says. Does nothing when the ring is in use.
+    void TakeUp(int64_t nextInputFrame, bool heardBefore = false);
     /// The effect's count of its input moved by `frames` while the source stayed where it was, as when another
     /// member of a container becomes the first: the ring takes up from the same source frame.
     void Recount(int64_t frames)

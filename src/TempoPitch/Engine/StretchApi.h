@@ -29,6 +29,9 @@ public:
     /// Whether audio was heard before an engine that starts now, which its input would have played next: its first
     /// block then fades in from that input rather than cutting into it.
     virtual bool StartsAfterHeardInput() { return false; }
+    /// Whether the effect was switched on during play since its last engine started, once: its count of its input
+    /// starts again then, though its input was heard dry up to the frame that the engine starts from.
+    virtual bool TakeSwitchOnInPlay() { return false; }
 
 protected:
     ~IStretchClient() = default;

@@ -136,13 +136,15 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
     // Slicing goes on with the time line and the slice that it left, which lie apart from the frame heard as its
     // slices do. Standard starts its time line its mean lead behind the first grain, so that what it lets hear stays
     // where it was on average, and a trip away and back moves it by no more than half a crossfade; at the stream's
-    // first frame nothing was heard before, and the time line starts with the source. The other modes start their
-    // time line at their first grain.
+    // first frame nothing was heard before, unless play goes on there, and the time line starts with the source. The
+    // other modes start their time line at their first grain.
     const TEnginePlan& plan = settings.plan;
     const bool takesLead = plan.grainMode == GrainMode::Slicing;
+    // Play goes on here, rather than starting: another way or another engine played up to this frame.
+    const bool takesOver = m_input.TakeGoesOn() || m_input.Frames().Start() < position;
     const int64_t taken =
         takesLead ? std::clamp<int64_t>(lead.frames, -CSlicing::kFurthestTimeLine, CSlicing::kFurthestTimeLine)
-                  : (position > 0 ? std::llround(MeanLead(settings, GrainRatio(settings))) : 0);
+                  : (position > 0 || takesOver ? std::llround(MeanLead(settings, GrainRatio(settings))) : 0);
     m_passedLead = takesLead ? TTimeLineLead{} : lead;
     m_meanLead = takesLead ? 0.0 : static_cast<double>(taken);
     m_ratioChangeHeard.reset();
@@ -152,8 +154,6 @@ void CStretchEngine::Start(const TEngineSettings& settings, int64_t position, co
     m_automation.Restart(static_cast<double>(timeLine));
     if (plan.beatDetection)
         m_beatAnalysis.Reset(*plan.beatDetection, plan.sampleRate);
-    // Play goes on here, rather than starting: another way or another engine played up to this frame.
-    const bool takesOver = m_input.TakeGoesOn() || m_input.Frames().Start() < position;
     // A phase vocoder that takes over lays its time line its own lag ahead of the frame heard, in place of the one
     // passed to it: keeping that one as well would count the lag twice.
     if (takesOver && (plan.grainMode == GrainMode::Frames || plan.grainMode == GrainMode::FrameSegments))

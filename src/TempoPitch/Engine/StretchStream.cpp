@@ -93,7 +93,7 @@ private:
         {
             AllocateEngine();
             // The ring goes on at the source frame that other ways may have reached before.
-            m_context.ring->TakeUp(m_client.NextInputFrame());
+            m_context.ring->TakeUp(m_client.NextInputFrame(), m_client.TakeSwitchOnInPlay());
         }
 
         m_context.engineReached = true;
