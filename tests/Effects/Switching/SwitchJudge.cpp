@@ -231,6 +231,8 @@ private:
                    m_clock.blocks[last + 1].act == block.act && m_clock.blocks[last + 1].states == block.states &&
                    !m_clock.blocks[last + 1].laidAhead && m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
+            if (TakesOver(index) && m_follow.lastRead)
+                m_follow.takeOver = TFollow::TTakeOver{block.act, start, *m_follow.lastRead, m_follow.expected};
             FollowSpan(index, last);
             index = last;
         }
@@ -243,7 +245,45 @@ private:
         int64_t start = 0; ///< Of the segment.
         std::optional<int64_t> lastRead{};
         double expected = 0;
+        /// The last act in which an engine took over from a path that plays the frame it reads, and where the place
+        /// was read before it.
+        struct TTakeOver
+        {
+            int act;
+            int64_t start; ///< Of its first block.
+            int64_t lastRead;
+            double expected;
+        };
+        std::optional<TTakeOver> takeOver{};
     };
+
+    /// Whether an engine takes over in the block from a path that played the frame it read in the block before.
+    bool TakesOver(size_t index) const
+    {
+        const TPlayedBlock& block = m_clock.blocks[index];
+        if (index == 0 || block.act < 0 || block.laidAhead || m_clock.blocks[index - 1].act == block.act)
+            return false;
+        const auto engine = [](const TPathState& state) { return state.UsesEngine(); };
+        const auto exact = [](const TPathState& state) { return state.IsExact(); };
+        return std::ranges::all_of(block.states, engine) &&
+               std::ranges::all_of(m_clock.blocks[index - 1].states, exact);
+    }
+
+    /// Whether the span of grains laid at the old pace from block `first` on follows right on an engine's take-over at
+    /// that pace, within the time that its opening may stand ahead of the place due.
+    bool FollowsTakeOver(size_t first) const
+    {
+        const std::optional<TPathState>& laid = m_clock.blocks[first].laidAhead;
+        const std::optional<TFollow::TTakeOver>& over = m_follow.takeOver;
+        if (!laid || !over || first == 0 || m_clock.blocks[first - 1].act != over->act ||
+            m_blockStart[first] - over->start > kSettleSeconds * m_round.rate)
+            return false;
+        for (size_t index = BlockAt(over->start); index < first; ++index)
+            if (std::ranges::any_of(StatesOf(index),
+                                    [&](const TPathState& state) { return state.Pace() != laid->Pace(); }))
+                return false;
+        return true;
+    }
 
     /// How the place moved from one reading to another: at which paces, and by how much beyond them.
     struct TFit
@@ -366,6 +406,16 @@ private:
             return;
         }
 
+        // An engine that takes over from a path that plays the frame it reads opens on the source as it stands, ahead
+        // of the place due, and comes back to it within a grain. Grains laid at the old pace right after it play over
+        // that return, and their length, which the fit is free to choose, would take the return for more of them and
+        // keep the opening's lead as the place from then on: such a span is followed from the reading before the
+        // take-over.
+        if (FollowsTakeOver(first))
+        {
+            m_follow.lastRead = m_follow.takeOver->lastRead;
+            m_follow.expected = m_follow.takeOver->expected;
+        }
         const int64_t from = *m_follow.lastRead;
         // Exact silence after a failed fill may be the silence made up for it, in which the source waits, or a gap
         // that the path plays, as Slicing does, whether or not the failed fill made up anything: what is heard after

@@ -527,6 +527,77 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
         }
 }
 
+// An engine that takes over from a path that plays the frame it reads opens on the source as it stands, ahead of the
+// place due, and comes back to it within a grain. A change of pace in the block after it lays grains at the old pace
+// over that return: the judge takes the return for no more of them, and finds no drift once a path that plays the frame
+// it reads takes over again. A skip or a repeat put in at the take-over is still found there, where grains of the old
+// pace cannot explain it: a skip where the old pace is the slower, a repeat where it is the faster.
+TEST(SwitchJudge, TakesAnOpeningAheadOfThePlaceBeforeAChangeOfPaceForNoGrainsOfTheOldPace)
+{
+    constexpr double kTakeOverSeconds = 1;
+    constexpr double kLeadSeconds = 0.026; ///< Of the opening, over the place due.
+    constexpr int kReturnFrames = 2046;    ///< In which the opening comes back to the place due.
+    constexpr int kOldPaceFrames = 500;    ///< That the grains laid before the change play.
+    constexpr double kLaidAheadSeconds = 0.3;
+    constexpr double kBackSeconds = 2;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    exact.tempo = 1.8384f;
+    TPathState engine;
+    engine.algorithm = 5;
+    engine.tempo = exact.tempo;
+    struct TCase
+    {
+        float tempo; ///< After the change.
+        double skip;
+    };
+    for (const auto [tempo, skip] : {TCase{2, 0}, TCase{2, 0.02}, TCase{1.6f, 0}, TCase{1.6f, -0.02}})
+    {
+        SCOPED_TRACE(testing::Message() << "tempo " << tempo << ", skip " << skip);
+        TPathState faster = engine;
+        faster.tempo = tempo;
+        TPathState back = exact;
+        back.tempo = tempo;
+        TPlayedRound played;
+        double due = 0;
+        const int blocks = 3 * kRate / kBlockFrames;
+        const auto takeOver = static_cast<int>(kTakeOverSeconds * kRate / kBlockFrames);
+        const auto backAt = static_cast<int>(kBackSeconds * kRate / kBlockFrames);
+        const int64_t change = int64_t{takeOver + 1} * kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const int act = block < takeOver ? -1 : block == takeOver ? 0 : block < backAt ? 1 : 2;
+            TPlayedBlock playedBlock{kBlockFrames,
+                                     0,
+                                     {act < 0    ? exact
+                                      : act == 0 ? engine
+                                      : act == 1 ? faster
+                                                 : back},
+                                     0,
+                                     act};
+            if (act == 1 && block * kBlockFrames < change + kLaidAheadSeconds * kRate)
+                playedBlock.laidAhead = engine;
+            played.blocks.push_back(playedBlock);
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const int64_t at = int64_t{block} * kBlockFrames + frame;
+                const int64_t since = at - int64_t{takeOver} * kBlockFrames;
+                double heard = due;
+                if (since >= 0)
+                    heard += skip + kLeadSeconds * std::max(0.0, 1 - static_cast<double>(since) / kReturnFrames);
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                due += (at < change + kOldPaceFrames ? engine : faster).Pace() / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip != 0);
+    }
+}
+
 // A further act ends that span: a flurry of selections from the window thread, while the grains may still play, may
 // bring in the other member at a pace beyond both, at which the blocks before the flurry could not play. The judge
 // follows the flurry at that pace, and still finds a skip in it.
