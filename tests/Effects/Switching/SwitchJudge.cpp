@@ -32,8 +32,11 @@ constexpr double kReadAheadTolerance = 0.002;
 
 /// A block whose pace the host cannot tell is fitted over at least this, with the blocks after it.
 constexpr double kShortestFit = 0.02;
-/// Two steps of the 16-bit clock at half scale, in seconds: within them one pace fits a span as well as any.
-constexpr double kPaceFitSlack = 2 * kSwitchClockSeconds / (0.5 * 32768);
+/// Two steps of the clock at half scale, in seconds, in 16-bit and in float output: within them one pace fits a span as
+/// well as any. A float clock reads its place within microseconds, where a 16-bit one steps by 1.8 ms, more than a
+/// block of 512 frames gains at a pace 0.15 faster.
+constexpr double kShortPaceFitSlack = 2 * kSwitchClockSeconds / (0.5 * 32768);
+constexpr double kFloatPaceFitSlack = 2 * kSwitchClockSeconds / (0.5 * (1 << 24));
 /// The error is averaged over this, for the grains' own wobble not to count as a jump.
 constexpr double kWindowSeconds = 0.05;
 /// After a switch, for the fades to end.
@@ -340,7 +343,7 @@ private:
         const std::set<double> shared = PacesOfEvery(first, last);
         for (const double pace : shared.empty() ? PacesOfAny(first, last) : shared)
             consider(fitAt(pace));
-        if (laidAhead || std::abs(best->jump) <= kPaceFitSlack)
+        if (laidAhead || std::abs(best->jump) <= (m_round.floats ? kFloatPaceFitSlack : kShortPaceFitSlack))
             return *best;
 
         // A switch from the window thread comes in force at a block's start: the blocks before it play at a pace

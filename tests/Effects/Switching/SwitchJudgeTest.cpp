@@ -271,6 +271,53 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
             }
 }
 
+// A flurry of switches from the window thread between two paths that play the frame they read, at paces that part by
+// less over a block than two steps of a 16-bit clock. Each switch comes in force at the start of a block, and the
+// float clock reads the place exactly: the judge follows each switch where it came, finds no drift once the flurry is
+// over, and still finds a skip after it.
+TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
+{
+    constexpr int kFlurryBlocks = 130;
+    constexpr int kToggleBlocks = 9; ///< Between two toggles.
+    constexpr double kSkipSeconds = 0.02;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState resampled;
+    resampled.resamples = true;
+    resampled.highQuality = false;
+    resampled.tempo = 1.25f;
+    TPathState passed = resampled;
+    passed.resamples = false;
+    passed.multiSync = true;
+    for (const double skip : {0.0, kSkipSeconds})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const int blocks = 3 * kRate / kBlockFrames;
+        const int flurry = kRate / kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const bool inFlurry = block >= flurry && block < flurry + kFlurryBlocks;
+            const int toggles = inFlurry ? (block - flurry) / kToggleBlocks : 0;
+            const TPathState& heard = toggles % 2 != 0 ? passed : resampled;
+            played.blocks.push_back({kBlockFrames, 0, {resampled}, 0, block < flurry ? -1 : 0});
+            if (inFlurry)
+                played.blocks.back().states = {resampled, passed};
+            if (block == flurry + kFlurryBlocks + 2)
+                source += skip;
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                source += heard.Pace() / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // An engine switched on from the window thread starts with a grain that plays the source at its own speed, faster than
 // both paces, and then stands until the time line has caught up with it. The clock cannot tell where the switch came
 // in force there, but the blocks after the call may only play at the new pace: the judge keeps the old one to the
