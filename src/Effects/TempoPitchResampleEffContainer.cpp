@@ -601,10 +601,13 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const THandOver handOver = other ? SwitchOff(*other) : THandOver();
     if (other)
         RecordOwnSettings(*other);
-    // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on. The one
-    // that a host hiding the other shows, and switched off itself, stays off with its own tempo.
+    // A hidden member is one that a switch put aside; one that is neither hidden nor on was never switched on, and one
+    // that the host switched on itself since it chose it still takes the rest of the hand-over. The one that a host
+    // hiding the other shows, and switched off itself, stays off with its own tempo.
     m_leftNeutral = nullptr;
-    if (chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled()) && !hostSwitchedOffShown)
+    const bool takesOver =
+        chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled() || changed.switched);
+    if (takesOver && !hostSwitchedOffShown)
     {
         const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed, calls);
         RecordOwnSettings(*chosen, kept);

@@ -600,7 +600,9 @@ TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItAT
 // chose it, too, and for one set by index or by a settings block. Further notices of the selection before that block,
 // one that repeats it or a flurry that comes back to it, leave the host's tempo standing. One that goes back to the
 // member in force hands that member what the host set, as a switch made and undone would; a host that hides the other
-// member switches the one that it shows itself, and bypasses only that one.
+// member switches the one that it shows itself, and bypasses only that one. A member that the host switches on itself
+// keeps that switch and takes the rest of the hand-over, the tempo too, also where a host that hides the other member
+// shows it for never having been switched on.
 TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
 {
     enum class HostSets
@@ -617,7 +619,8 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
         TempoThenBack,
         BypassThenBack,
         OnWhereInForceOff,
-        TempoInForceThenBack
+        TempoInForceThenBack,
+        On
     };
     constexpr int kRate = 44100;
     for (const int blockFrames : {17, 512})
@@ -627,7 +630,7 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                      {HostSets::Off, HostSets::Tempo, HostSets::SameTempo, HostSets::Bypass, HostSets::SameTempoByIndex,
                       HostSets::SameTempoBySettings, HostSets::TempoThenRepeated, HostSets::TempoThenComesBack,
                       HostSets::OffThenBack, HostSets::TempoThenBack, HostSets::BypassThenBack,
-                      HostSets::OnWhereInForceOff, HostSets::TempoInForceThenBack})
+                      HostSets::OnWhereInForceOff, HostSets::TempoInForceThenBack, HostSets::On})
                 {
                     constexpr const char* kSets[] = {"off",
                                                      "tempo",
@@ -642,7 +645,8 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                                      "bypass, then the selection back to the member in force",
                                                      "on, where it had switched the member in force off at a tempo",
                                                      "a tempo on the member in force, then a tempo on the chosen "
-                                                     "one and the selection back"};
+                                                     "one and the selection back",
+                                                     "on"};
                     const bool sameTempo = sets == HostSets::SameTempo || sets == HostSets::SameTempoByIndex ||
                                            sets == HostSets::SameTempoBySettings;
                     const bool goesBack = sets == HostSets::OffThenBack || sets == HostSets::TempoThenBack ||
@@ -705,7 +709,7 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                                 }).join();
                             };
                             select(resamples);
-                            if (sets == HostSets::OnWhereInForceOff)
+                            if (sets == HostSets::OnWhereInForceOff || sets == HostSets::On)
                                 chosen.SetEnabled(true);
                             else if (off)
                                 chosen.SetEnabled(false);
@@ -747,7 +751,7 @@ TEST_F(Container, KeepsWhatTheHostSetOnTheChosenMemberBeforeTheSwitchIsMade)
                     IAudioEffect& heard = goesBack ? inForce : chosen;
                     EXPECT_EQ(heard.IsEnabled(), (!off || ownSwitches) && !neutral);
                     EXPECT_EQ(heard.IsBypassed(), bypass && !ownSwitches);
-                    const double pace = halfTempo ? 0.5 : ownSwitches ? 2.0 : 1.0;
+                    const double pace = halfTempo ? 0.5 : ownSwitches || sets == HostSets::On ? 2.0 : 1.0;
                     const TClockErrors errors = MeasureClock(output.samples, blockFrames, pace, 1.5);
                     EXPECT_LT(std::abs(errors.largestJump), 0.03) << "seconds in one block";
                     EXPECT_LT(std::abs(errors.drift), 0.03) << "seconds";
