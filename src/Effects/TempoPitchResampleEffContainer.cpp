@@ -563,6 +563,10 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const bool shownAlone = chosen && !IsHidden(*chosen) && (!other || IsHidden(*other));
     // A member that the host switched on itself since it chose it was not in force for being on.
     const bool chosenInForce = (IsOn(chosen) && !changed.switched) || m_selectionInForce == static_cast<int>(resamples);
+    // Only a switch that a block made moves the selection in force: back at that member before one did, with the
+    // other one still off, the other's factor is stale. A host that hides the other member may have hidden this one
+    // as it chose the other, which brings the switch here all the same.
+    const bool comesBackUnswitched = m_selectionInForce == static_cast<int>(resamples) && !IsOn(other);
     m_selectionInForce = static_cast<int>(resamples);
     // A notice chose the other member before this one came back to the member in force: the host, which saw both
     // switches made, hands what it set on the other one meanwhile back to this one with the second, as at any switch.
@@ -609,7 +613,11 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
         chosen && (g_hidesInactive.IsNo() || IsHidden(*chosen) || !chosen->IsEnabled() || changed.switched);
     if (takesOver && !hostSwitchedOffShown)
     {
-        const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), changed, calls);
+        // The member in force keeps its tempo and bypass then, unless the host set them on the other one meanwhile,
+        // which come back with the second notice as at any switch.
+        const THostChanges stands{changed.switched, changed.bypassed || (comesBackUnswitched && !away.bypassed),
+                                  changed.tempo || (comesBackUnswitched && !away.tempo)};
+        const THostChanges kept = TakeOver(*chosen, handOver, resamples || !g_syncsPitch.IsNo(), stands, calls);
         RecordOwnSettings(*chosen, kept);
         if (g_hidesInactive.IsYes() && !chosen->IsEnabled() && !kept.switched)
             m_leftNeutral = chosen;

@@ -286,6 +286,50 @@ TEST_F(Container, ChoosingWhatIsChosenKeepsTheTempoOfTheMemberThatTheHostSwitche
     }
 }
 
+// A host that hides the other member hides the one in force as soon as it chooses the other, and may choose it again
+// before the next block makes the switch: then no switch is made, and the member in force keeps its own tempo and
+// bypass, not the stale ones of the member that never took over, whichever of the two it is.
+TEST_F(Container, KeepsTheMemberInForceThatTheHostHidAcrossARoundTripThatNoBlockSaw)
+{
+    standIn.flags.insert(HOST_FLAG_HIDES_INACTIVE_SUBEFFECT);
+    const auto play = [&](const char* algorithm, bool bypassed, bool tripped) {
+        const bool grains = std::string_view(algorithm) == "grain resampling";
+        const host::CTimeChain time(freshModule, standIn, host::FindAlgorithm(grains ? "standard" : algorithm));
+        if (grains)
+            time.Set(ParameterId::Algorithm, static_cast<float>(AlgorithmId::GrainResampling));
+        time.Set(ParameterId::Tempo, 0.5f);
+        IAudioEffect& container = time.Container();
+        container.Command(3, nullptr);
+        const float selection = static_cast<float>(container.GetParameterValueByID(ParameterId::EffectSelection));
+        host::CSource tone{{StereoTones(440, 440, 2.0)}};
+        host::CPlayback playback(time.Chain(), tone);
+        playback.Render(4096);
+        IAudioEffect& inForce = time.Active();
+        inForce.SetBypassed(bypassed);
+        playback.Render(512);
+        if (tripped)
+        {
+            std::jthread([&] {
+                container.SetParameterValueByID(ParameterId::EffectSelection, 1 - selection, true);
+            }).join();
+            inForce.AddEffectFlags(EffectFlag::Hidden);
+            container.SetParameterValueByID(ParameterId::EffectSelection, selection, true);
+        }
+        const std::vector<float> samples = playback.Render(8192).samples;
+        EXPECT_EQ(time.Active().GetParameterValueByID(ParameterId::Tempo), 0.5);
+        EXPECT_EQ(time.Active().IsBypassed(), bypassed);
+        EXPECT_FALSE(time.Active().TestEffectFlags(EffectFlag::Hidden));
+        return samples;
+    };
+
+    for (const char* algorithm : {"standard", "grain resampling", "resample"})
+        for (const bool bypassed : {false, true})
+        {
+            SCOPED_TRACE(testing::Message() << algorithm << (bypassed ? ", bypassed" : ""));
+            EXPECT_EQ(play(algorithm, bypassed, true), play(algorithm, bypassed, false));
+        }
+}
+
 TEST_F(Container, ARepeatedSelectionStillBringsTheSpecialistsInStep)
 {
     InstallSiblings();
