@@ -440,7 +440,8 @@ int CTimeEffect::OnUnprepare()
 }
 
 // Switched off during play, the effect passes its input dry: that goes on from the frame heard, not from as far ahead
-// as the engine had read. Between blocks the container does it, and fades from what the engine would have played.
+// as the engine had read. Between blocks the container does it, and fades from what the engine would have played; so
+// does the effect's own next block when another thread switched a lone effect off.
 // Bypassed or left neutral, the effect passes its input dry too once its start is undone, as a wind-down of its chain
 // undoes it; no switch of the container's follows then, so what the engine read ahead goes back to the container's
 // first member.
@@ -477,7 +478,12 @@ int CTimeEffect::DoLocalPlayStop()
 bool CTimeEffect::LeavesStopToNextBlock()
 {
     const CTempoPitchResampleEffContainer* container = HoldingContainer();
-    return container && !container->CalculatesBlocksHere();
+    return container ? !container->CalculatesBlocksHere() : m_blockThread.load() != std::this_thread::get_id();
+}
+
+void CTimeEffect::OnBeforeBlock()
+{
+    m_blockThread = std::this_thread::get_id();
 }
 
 bool CTimeEffect::PassesDryOnRestart()

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <optional>
+#include <thread>
 
 class CTempoPitchResampleEffContainer;
 
@@ -130,9 +131,12 @@ protected:
 
     int OnUnprepare() override;
     int DoLocalPlayStop() override;
-    /// In a container, unless the thread is the one of its blocks: a block of the container that has begun would find
-    /// the effect stopped and pass its input dry, without the fade from what the engine would have played next.
+    /// Unless the thread is the one of the blocks, of the container that holds the effect or else of the effect's own:
+    /// a block that has begun would find the effect stopped within it and pass its input dry, without the fade from
+    /// what the engine would have played next.
     bool LeavesStopToNextBlock() override;
+    /// Notes the thread of the effect's blocks, whether they calculate or pass dry.
+    void OnBeforeBlock() override;
     /// A dry pass fades in from the path that played before it.
     void OnDryBlock(std::span<uint8_t> block) override;
     /// After a dry pass, what it would have played next, for the effect's own way to fade in from; else nothing.
@@ -174,6 +178,7 @@ private:
     bool m_passedDry = false; ///< The last block passed the input dry.
     std::atomic<bool> m_switchedOnInPlay = false;
     bool m_fadesInAtStart = false;
+    std::atomic<std::thread::id> m_blockThread; ///< The one that began the effect's last block.
     /// The frame of the effect's own input that the engine reads next, as its last block left it: a stop of the
     /// effect's stream makes the input before it readable again, which the engine's ring holds already.
     int64_t m_engineReadEnd = 0;

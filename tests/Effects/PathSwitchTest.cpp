@@ -977,3 +977,81 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOffFromTheWindowFadesOut)
         EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
     }
 }
+
+TEST_F(PathSwitchFromWindow, ALoneEffectSwitchedOffFromTheWindowFadesOut)
+{
+    // The effect stands alone in the host's chain. The window thread switches it off, while a block is played every
+    // millisecond: either the audio thread switches it on again between blocks a few blocks later, or the window thread
+    // does, every 0.5 to 3 ms. A call lands anywhere before, in or after a block of the chain or of the effect.
+    struct TCase
+    {
+        const char* algorithm;
+        float tempo;
+        bool windowSwitchesOn; ///< Else the audio thread does.
+    };
+    std::vector<TCase> cases;
+    for (const char* algorithm : {"standard", "universal-hq", "resample", "resample-hq"})
+        for (const float tempo : {0.8f, 1.25f})
+            for (const bool windowSwitchesOn : {false, true})
+                cases.push_back({algorithm, tempo, windowSwitchesOn});
+    for (const auto& [algorithm, tempo, windowSwitchesOn] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << ", tempo " << tempo << ", switched on by the "
+                                        << (windowSwitchesOn ? "window" : "audio") << " thread");
+        const host::TAlgorithm& chosen = host::FindAlgorithm(algorithm);
+        const host::TEffectPtr chain = Create(EffectId::Chain);
+        IAudioEffect& effect = *Create(chosen.effect).release(); // The chain holds it.
+        ASSERT_GE(chain->AddEffect(&effect), AE_OK);
+        effect.SetParameterValueByID(chosen.parameter, chosen.value, true, true);
+        effect.SetParameterValueByID(ParameterId::Tempo, tempo, true, true);
+        effect.SetEnabled(true);
+
+        host::CSource source({StereoTones(440, 0, 12)});
+        host::CPlayback playback(*chain, source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(kRate);
+        constexpr double kSeconds = 8;
+        std::atomic<int> ons = 0; ///< Made by the audio thread; the window thread switches off after each.
+        int offs = 0;
+        {
+            std::jthread window([&](std::stop_token stop) {
+                std::mt19937 random(23);
+                std::uniform_int_distribution<int> microseconds(500, 3000);
+                // The effect is on at the start.
+                for (int done = -1; !stop.stop_requested();)
+                {
+                    if (!windowSwitchesOn && ons == done)
+                    {
+                        std::this_thread::yield();
+                        continue;
+                    }
+                    std::this_thread::sleep_for(std::chrono::microseconds(microseconds(random)));
+                    done = ons;
+                    const bool on = windowSwitchesOn && !effect.IsEnabled();
+                    effect.SetEnabled(on);
+                    offs += on ? 0 : 1;
+                }
+            });
+            std::mt19937 random(29);
+            std::uniform_int_distribution<int> blocks(2, 8);
+            const auto start = std::chrono::steady_clock::now();
+            for (int block = 0, due = 0; output.Frames() < (1 + kSeconds) * kRate; ++block)
+            {
+                if (!windowSwitchesOn && block >= due && !effect.IsEnabled())
+                {
+                    effect.SetEnabled(true);
+                    ++ons;
+                    due = block + blocks(random);
+                }
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
+                playback.RenderBlock(output, kBlock);
+            }
+        }
+        EXPECT_GT(offs, 50);
+
+        // A sine at half scale moves by up to half of its angle a frame, passed dry or at any tempo; the resample
+        // effect raises it with the tempo.
+        const double hertz = chosen.effect == EffectId::Resample ? 440 * std::max(tempo, 1.0f) : 440;
+        const double ownStep = 0.5 * 2 * std::numbers::pi * hertz / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
+    }
+}

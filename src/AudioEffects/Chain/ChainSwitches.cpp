@@ -2,11 +2,15 @@
 
 namespace
 {
-/// A member that has buffered input must go on being calculated, or that input would be lost.
+/// A member that has buffered input must go on being calculated, or that input would be lost. So must one switched off
+/// whose local play has yet to stop: its next block stops it, and hands on what it read ahead with a fade from what it
+/// would have played, where the chain's own dry pass would play the input from as far ahead as the member had read.
 bool HoldsData(IAudioEffect& member)
 {
     const CAudioEffect* own = CAudioEffect::From(&member);
-    return own ? own->HoldsInput() : member.GetBufferedBytes(0) != 0;
+    if (!own)
+        return member.GetBufferedBytes(0) != 0;
+    return own->HoldsInput() || (!member.IsEnabled(false) && member.CheckStateFlag(StateFlag::LocalStartDone));
 }
 } // namespace
 
