@@ -229,10 +229,13 @@ private:
                 ++last;
             // Where the host cannot tell whether the member is on, the path is in one of the two states until the
             // next act, and plays at its pace throughout: fitted span by span, the pace that an engine's grains run at
-            // would be taken where they run, and the other where a splice stands still, which adds up to a drift.
-            while (!block.laidAhead && OnOrOff(block.states) && last + 1 < m_clock.blocks.size() &&
-                   m_clock.blocks[last + 1].act == block.act && m_clock.blocks[last + 1].states == block.states &&
-                   !m_clock.blocks[last + 1].laidAhead && m_clock.blocks[last + 1].segment == block.segment)
+            // would be taken where they run, and the other where a splice stands still, which adds up to a drift. The
+            // block of a call from the window thread that leaves it so is read with the blocks after it.
+            const std::optional<std::vector<TPathState>> onOrOff =
+                block.laidAhead ? std::nullopt : OnOrOffAfter(block.states);
+            while (onOrOff && last + 1 < m_clock.blocks.size() && m_clock.blocks[last + 1].act == block.act &&
+                   m_clock.blocks[last + 1].states == *onOrOff && !m_clock.blocks[last + 1].laidAhead &&
+                   m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             if (TakesOver(index) && m_follow.lastRead)
                 m_follow.takeOver = TFollow::TTakeOver{block.act, start, *m_follow.lastRead, m_follow.expected};
@@ -355,6 +358,11 @@ private:
         {
             for (; frame < std::min(m_blockStart[change], to + 1); ++frame)
                 before += !holdsWait || !m_holds[frame];
+            // A member that may be on or off stays so between two blocks that may each play either: no switch comes
+            // in force there.
+            if (m_clock.blocks[change].states == m_clock.blocks[change - 1].states &&
+                OnOrOff(m_clock.blocks[change].states))
+                continue;
             for (const double old : PacesOfEvery(first, change - 1))
                 for (const double next : PacesOfEvery(change, last))
                 {
@@ -473,6 +481,16 @@ private:
         TPathState on = states[1];
         on.enabled = true;
         return on == states[0];
+    }
+
+    /// The two states, on and off, that a block leaves the path in where the host cannot tell whether the member is
+    /// on: those of the block, or the last two of the block of a call, which may still play in those before it.
+    static std::optional<std::vector<TPathState>> OnOrOffAfter(const std::vector<TPathState>& states)
+    {
+        if (states.size() < 2)
+            return std::nullopt;
+        std::vector<TPathState> after(states.end() - 2, states.end());
+        return OnOrOff(after) ? std::optional(std::move(after)) : std::nullopt;
     }
 
     /// The frames over which the paces that the block may have played at part by twice the most that any of its

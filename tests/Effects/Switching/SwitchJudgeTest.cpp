@@ -220,6 +220,81 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceUntilTheNextAct)
     }
 }
 
+// A host that hides the other member cannot tell whether the member that it shows next is on: until the next act the
+// member is one or the other throughout, through toggles of its grain flag from the window thread too, and Standard's
+// grains wobble about its place, running at the source's speed times the pitch and splicing back. Fitted with the
+// freedom of a switch that may come in force at any block, or with the block of the call read apart from the blocks
+// after it, that wobble passed for the dry pace over part of a span, and the place for a drift: 16 ms at tempo 0.8 and
+// a fourth up, where what was heard kept its place within 2 ms. The judge finds no drift on the way back to the dry
+// path, and still finds a skip there.
+TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceFromTheBlockOfTheCall)
+{
+    constexpr int kFrames = 16;
+    constexpr double kRun = 1.335;     ///< Source seconds a second while a grain of Standard plays.
+    constexpr double kSplice = 0.0227; ///< Seconds that a splice goes back by.
+    constexpr double kSkipSeconds = 0.03;
+    constexpr int kToggles = 4; ///< Of the grain flag, from the window thread: the member stays on or off.
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState dry;
+    dry.resamples = true;
+    dry.highQuality = false;
+    dry.tempo = 0.8f;
+    dry.bypassed = true;
+    TPathState on;
+    on.tempo = 0.8f;
+    on.pitch = 5;
+    const auto onOrOff = [&](bool flag) {
+        TPathState state = on;
+        state.grainFlag = flag;
+        TPathState off = state;
+        off.enabled = false;
+        return std::vector{state, off};
+    };
+    const int blocks = 3 * kRate / kFrames;
+    const int selection = blocks / 3; // From the window thread, to the member that the host cannot tell on or off.
+    const int toggleBlocks = kRate * 3 / 20 / kFrames;
+    const int switchedOff = selection + (kToggles + 1) * toggleBlocks;
+    for (const double skip : {0.0, kSkipSeconds})
+        for (const double firstAhead : {0.0, 0.3, 0.7})
+        {
+            SCOPED_TRACE(testing::Message() << "skip " << skip << ", first grain " << firstAhead << " splice ahead");
+            TPlayedRound played;
+            double due = 0;
+            double ahead = firstAhead * kSplice; // Of the grain heard, beyond its mean place.
+            for (int block = 0; block < blocks; ++block)
+            {
+                const int act = block < selection ? -1 : std::min((block - selection) / toggleBlocks, kToggles + 1);
+                const bool flag = act % 2 != 0;
+                std::vector<TPathState> states = act < 0 ? std::vector{dry} : onOrOff(flag);
+                if (block == selection)
+                    states.insert(states.begin(), dry);
+                else if (act > 0 && act <= kToggles && (block - selection) % toggleBlocks == 0)
+                {
+                    const std::vector<TPathState> before = onOrOff(!flag);
+                    states.insert(states.begin(), before.begin(), before.end());
+                }
+                if (act > kToggles)
+                    states = {onOrOff(flag)[1]};
+                played.blocks.push_back({kFrames, 0, states, 0, act});
+                if (block == (switchedOff + blocks) / 2)
+                    due += skip;
+                const bool engine = block >= selection && block < switchedOff;
+                for (int frame = 0; frame < kFrames; ++frame)
+                {
+                    const double heard = due + (engine ? ahead - kSplice / 2 : 0.0);
+                    played.output.push_back(0.5f);
+                    played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                    due += (engine ? on.Pace() : 1.0) / kRate;
+                    if (engine && (ahead += (kRun - on.Pace()) / kRate) >= kSplice)
+                        ahead -= kSplice;
+                }
+            }
+            ExpectFindings(round, played, skip > 0);
+        }
+}
+
 // A switch from the window thread between two paths that play the frame they read, at different paces, comes in force
 // at the start of a block: the block under way during the call plays whole at the old pace or at the new one, and the
 // blocks after it at the new one. The judge, which reads such a block over the next ones, follows it at either pace
