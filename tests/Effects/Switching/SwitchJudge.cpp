@@ -331,6 +331,8 @@ private:
             {
                 const double fitted = (advance - pace * timed / rate) / (laidPace - pace) * rate;
                 laidFrames = std::clamp<int64_t>(std::llround(std::isfinite(fitted) ? fitted : 0.0), 0, timed);
+                if (laidPace != pace)
+                    laidFrames = LaidFramesByMeans(from, to, holdsWait, laidPace, pace, laidFrames, timed);
             }
             const double jump = madeUp(advance - (laidPace * laidFrames + pace * (timed - laidFrames)) / rate, pace);
             return TFit{pace, laidPace, laidFrames, jump, holdsWait};
@@ -372,6 +374,48 @@ private:
                 }
         }
         return *best;
+    }
+
+    /// How many frames the grains laid at the old pace played, such that the place heard after them lies where it lay
+    /// before the change on average, as the windows of the drift take it: an engine's grains wobble about their place,
+    /// by a crossfade and more at a high tempo, and the two single readings that `laidFrames` fits would take the
+    /// wobble where they fall for the place from then on. Without a window's readings on either side, `laidFrames`
+    /// stands.
+    int64_t LaidFramesByMeans(int64_t from, int64_t to, bool holdsWait, double laidPace, double pace,
+                              int64_t laidFrames, int64_t timed) const
+    {
+        const double rate = m_round.rate;
+        const auto window = static_cast<int64_t>(kWindowSeconds * m_round.rate);
+        const std::optional<double> before = MeanError(from - window, from + 1);
+        if (!before || std::isnan(m_error[from]))
+            return laidFrames;
+        const double expectedAtFrom = m_heard[from] - m_error[from];
+        // The frames that the mean is taken over move with the laid frames: a few passes settle them.
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            // The mean of what is heard over the time line at the new pace, from the end of the laid frames on.
+            double sum = 0;
+            int64_t count = 0;
+            int64_t counted = 0;
+            for (int64_t frame = from + 1; frame <= to; ++frame)
+            {
+                if (!holdsWait || !m_holds[frame])
+                    ++counted;
+                if (counted > laidFrames && m_readable[frame])
+                {
+                    sum += m_heard[frame] - expectedAtFrom - pace * static_cast<double>(counted) / rate;
+                    ++count;
+                }
+            }
+            if (count < window)
+                break;
+            const double fitted = (sum / static_cast<double>(count) - *before) / (laidPace - pace) * rate;
+            const int64_t next = std::clamp<int64_t>(std::llround(fitted), 0, timed);
+            if (next == laidFrames)
+                break;
+            laidFrames = next;
+        }
+        return laidFrames;
     }
 
     /// The paces that some block from `first` to `last` may play at.

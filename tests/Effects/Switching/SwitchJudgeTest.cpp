@@ -777,6 +777,58 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
     }
 }
 
+// Standard at a high tempo wobbles about its place by a crossfade and more, from a grain's start to its splice. Over
+// a change of tempo and back, the grains laid at the old pace play on for a while each time, and the place is where it
+// was once they have played: the judge, free in how long they play, takes the place after them from the mean of what
+// is heard, not from the reading where the span ends, which lies anywhere in the wobble and would be kept as the place
+// from then on, 24 ms here, and hid a repeat of 20 ms. A skip or a repeat of 20 ms after the grains have played is
+// still found.
+TEST(SwitchJudge, TakesThePlaceAfterTheGrainsLaidAtTheOldPaceFromTheMeanOfAWobble)
+{
+    constexpr int kWobbleFrames = 2205;        ///< A grain's length: a window of the judge's holds a whole one.
+    constexpr double kWobbleSeconds = 0.013;   ///< Either way of the place.
+    constexpr int kChangeBlocks = 86;          ///< Between the changes.
+    constexpr int kLaidBlocks = 26;            ///< Of the span in which the grains laid before a change may play.
+    constexpr int kLaidFrames[] = {900, 1800}; ///< That the grains laid before each change play.
+    constexpr int kSkipBlock = 2 * kChangeBlocks + 40;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState slow;
+    slow.tempo = 0.5f;
+    TPathState fast = slow;
+    fast.tempo = 1.25f;
+    for (const double skip : {0.0, 0.02, -0.02})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double due = 0;
+        for (int block = 0; block < 4 * kChangeBlocks; ++block)
+        {
+            const int act = block / kChangeBlocks - 1;
+            TPlayedBlock playedBlock{kBlockFrames, 0, {act == 0 ? fast : slow}, 0, std::min(act, 1)};
+            if (act >= 0 && act <= 1 && block % kChangeBlocks < kLaidBlocks)
+                playedBlock.laidAhead = act == 0 ? slow : fast;
+            played.blocks.push_back(playedBlock);
+            if (block == kSkipBlock)
+                due += skip;
+            for (int frame = 0; frame < kBlockFrames; ++frame)
+            {
+                const int64_t at = int64_t{block} * kBlockFrames + frame;
+                const double wobble =
+                    kWobbleSeconds * (2.0 * static_cast<double>(at % kWobbleFrames) / kWobbleFrames - 1.0);
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(0.5 * (due + wobble) / kSwitchClockSeconds));
+                const int64_t since = at - int64_t{std::max(act, 0)} * kChangeBlocks * kBlockFrames;
+                const bool oldPace = act >= 0 && act <= 1 && since < kLaidFrames[act];
+                const TPathState& pace = act == 0 ? (oldPace ? slow : fast) : act == 1 && oldPace ? fast : slow;
+                due += pace.Pace() / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip != 0);
+    }
+}
+
 // A resampler after the engine interpolates across the edge of the silence made up for a failed fill, and spreads it
 // over the frames that it lays between two of its input frames: the edge is no larger than in a single frame, which
 // no switch made. A polyphase filter rings after it instead, by a small share of the edge. A click of the same size in
