@@ -880,3 +880,60 @@ TEST_F(HandBack, AMemberSwitchedOnAfterAStopGoesOnFromTheMeanPlaceThatStandardLe
                 EXPECT_NEAR((*after - *before - moved) * 1000, 0, 3) << "milliseconds";
             }
 }
+
+// Grains laid before a change of tempo play at the old one, so that the place heard moves on from the change by what
+// they stand for at the old pace against the new: runs that go the same way up to the change lay the same grains, and
+// the place that each one hears after it lies off the new pace in proportion to its change of pace. Standard lets hear
+// the source about half a crossfade behind its time line when shortening and as far ahead of it when lengthening: a
+// change from one to the other that took up the new mean lead over the time line moved the place heard by about a
+// crossfade more, 36 ms from tempo 1.25 to 0.8.
+TEST_F(HandBack, AChangeOfTempoMovesTheMeanPlaceOfStandardByWhatItsGrainsLaidAheadStandFor)
+{
+    struct TChange
+    {
+        float from;
+        float alike;  ///< Shortens or lengthens as `from` does.
+        float across; ///< Does the other.
+    };
+    constexpr int kFrames = 512;
+    for (const auto& [from, alike, across] : {TChange{1.25f, 1.1f, 0.8f}, TChange{0.8f, 0.7f, 1.25f}})
+        for (const int rate : {22050, 44100, 96000})
+        {
+            SCOPED_TRACE(testing::Message() << rate << " Hz, tempo " << from << " to " << alike << " or " << across);
+            const int64_t change = 2 * rate / kFrames * kFrames;
+            // Source seconds by which a run lets hear the clock ahead of where the tempo puts it, on average over two
+            // seconds long after the change.
+            const auto ahead = [&](float to) {
+                TStretch stretch = WithAlgorithm(AlgorithmId::Standard);
+                stretch.tempo = from;
+                const host::CTimeChain chain = MakeChain(stretch);
+                host::CSource source = ClockSource(rate);
+                host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
+                std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
+                TStereo output;
+                for (int64_t played = 0; played < change + 4 * rate; played += kFrames)
+                {
+                    if (played == change)
+                        chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
+                    playback.Calculate(block);
+                    AppendBlock(output, block, stretch.layout);
+                }
+                double sum = 0;
+                int64_t count = 0;
+                for (int64_t frame = change + 2 * rate; frame < change + 4 * rate; ++frame)
+                    if (const std::optional<double> heard = HeardAt(output, frame))
+                    {
+                        const auto due = from * static_cast<double>(change) + to * static_cast<double>(frame - change);
+                        sum += *heard - due / rate;
+                        ++count;
+                    }
+                return count > 0 ? std::optional(sum / static_cast<double>(count)) : std::nullopt;
+            };
+            const std::optional<double> still = ahead(from);
+            const std::optional<double> movedAlike = ahead(alike);
+            const std::optional<double> movedAcross = ahead(across);
+            ASSERT_TRUE(still && movedAlike && movedAcross);
+            const double due = (*movedAlike - *still) * (from - across) / (from - alike);
+            EXPECT_NEAR((*movedAcross - *still - due) * 1000, 0, 4) << "milliseconds";
+        }
+}

@@ -78,3 +78,7 @@ std::optional<TEngineSettings> ConfigureMode(const CAsynchFillContext& context, 
 
 /// The length in frames of the crossfade between two long grains at a stretch ratio.
 int CrossfadeLength(const TEngineSettings& settings, double ratio);
+
+/// How far the frame heard lies ahead of the time line on average, in source frames, once Standard's grains play at
+/// that ratio; 0 for the other modes.
+double MeanLead(const TEngineSettings& settings, double ratio);

@@ -44,6 +44,10 @@ public:
     /// Where the first grain laid at the latest ratio starts, for a mode whose grains go on from there at that ratio;
     /// nothing for the others, or before a change of ratio.
     virtual std::optional<TRatioChange> LastRatioChange() const { return std::nullopt; }
+    /// How far the frame heard lies ahead of the time line beyond the mean lead of the latest ratio, in source frames,
+    /// for a mode whose mean lead goes with the ratio: a change of ratio leaves the place heard where it was on
+    /// average.
+    virtual double LeadMoved() const { return 0.0; }
 
     /// The source frame that the next output frame lets hear, for a mode whose grains play at a pace of their own,
     /// away from the time line; nothing where that is the time line's.

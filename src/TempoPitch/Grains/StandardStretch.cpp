@@ -75,12 +75,22 @@ double CStandardStretch::FramesToSplice(double ratio, int overlap) const
     if (ratio == 1.0)
         return INFINITY;
 
-    const double ahead = static_cast<double>(m_readPos - m_lag) - m_srcPos;
+    const double ahead = static_cast<double>(m_readPos - m_lag) - m_srcPos - m_leadMoved;
     return ((ratio > 1.0 ? overlap : -overlap) - ahead) / (1.0 - 1.0 / ratio);
 }
 
 bool CStandardStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
 {
+    // The grains are heard ahead of the time line by a mean lead that goes with the ratio, a crossfade or more apart
+    // between lengthening and shortening. At a change of ratio they splice about a place moved by the difference, so
+    // that what is heard goes on from where it was on average, rather than skipping or repeating that much. A segment
+    // ends on its beat at the beat's stretched time, whatever the lead, so segments keep to their time line.
+    if (!m_segmented && block.ratio != m_leadRatio)
+    {
+        if (m_leadRatio > 0)
+            m_leadMoved += MeanLead(block.settings, m_leadRatio) - MeanLead(block.settings, block.ratio);
+        m_leadRatio = block.ratio;
+    }
     const int overlap = CrossfadeLength(block.settings, block.ratio);
     const double due = FramesToSplice(block.ratio, overlap);
     const bool fills = due + overlap > LongestGrain(overlap);

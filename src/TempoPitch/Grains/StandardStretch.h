@@ -16,6 +16,8 @@ public:
     /// the splice to the next grain compares.
     static int FurthestRead(int overlap);
 
+    double LeadMoved() const override { return m_leadMoved; }
+
 private:
     bool StretchProcess(const TGrainBlock& block, const TRest& rest) override;
 
@@ -37,4 +39,6 @@ private:
 
     CBuffer<float> m_windowA;
     CBuffer<float> m_windowB;
+    double m_leadMoved = 0; ///< Source frames by which the grains splice about a place other than their mean lead's.
+    double m_leadRatio = 0; ///< The ratio that `m_leadMoved` was last set for; 0 before the first grain.
 };
