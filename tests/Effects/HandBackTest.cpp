@@ -458,7 +458,9 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheFrameHeard)
 
 // Standard's grains laid before a change of tempo are heard about the mean place of the old ratio, its splices as far
 // behind the time line or ahead of it as they were, until they are used up. A way that takes over in that time goes on
-// from that mean place: from the time line, it skipped or repeated the old mean lead, up to 21 ms at 44.1 kHz.
+// from that mean place: from the time line, it skipped or repeated the old mean lead, up to 21 ms at 44.1 kHz. So
+// with a phase vocoder, whose frames heard were laid a centre ago, some of them at the old ratio: its lag taken at the
+// new ratio alone went on 12 ms ahead.
 TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheMeanPlaceOfTheOldGrains)
 {
     struct TTempoChange
@@ -471,7 +473,8 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheMeanPlaceOfTheOldGrains)
     const TTempoChange changes[] = {{AlgorithmId::Standard, 1.6f, 1, -0.5f},
                                     {AlgorithmId::Standard, 1.25f, 0.8f, 0},
                                     {AlgorithmId::Stretching, 0.8f, 1.25f, 0},
-                                    {AlgorithmId::Standard, 0.625f, 1, 0.5f}};
+                                    {AlgorithmId::Standard, 0.625f, 1, 0.5f},
+                                    {AlgorithmId::Smoothed, 0.8f, 1.6f, 3}};
     constexpr int kFrames = 333;
     constexpr int64_t kChange = 2 * kRate / kFrames * kFrames;
     for (const auto& [algorithm, from, to, pitch] : changes)

@@ -21,7 +21,15 @@ double CFrameStretch::HeardLag(int64_t output, double ratio) const
     const int64_t runStart = m_dryEnd - m_spectral.Centre();
     const auto since = static_cast<double>(std::max<int64_t>(output - runStart, 0));
     const auto centre = static_cast<double>(m_spectral.Centre());
-    return (m_tookOver ? centre : std::min(since, centre)) * (1.0 / ratio - 1.0);
+    const double lag = (m_tookOver ? centre : std::min(since, centre)) * (1.0 / ratio - 1.0);
+    // The grains heard were laid a centre ago: those laid before the last change of ratio went on at the old one.
+    if (m_laidRatio <= 0.0 || m_earlierRatio <= 0.0)
+        return lag;
+    const double from =
+        m_tookOver ? static_cast<double>(output) - centre : static_cast<double>(output) - std::min(since, centre);
+    const double earlier =
+        std::max(0.0, std::min(static_cast<double>(m_ratioFrom), static_cast<double>(output)) - from);
+    return lag + earlier * (1.0 / m_earlierRatio - 1.0 / m_laidRatio);
 }
 
 bool CFrameStretch::StretchProcess(const TGrainBlock& block, const TRest& rest)
@@ -61,6 +69,7 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
         const double opening = lag > 0.0 ? m_srcPos - lag / 2 : m_srcPos;
         m_readPos = std::max<int64_t>(std::llround(opening), held);
         m_tookOver = true;
+        m_laidRatio = m_earlierRatio = 0.0;
         return false;
     }
 
@@ -69,6 +78,7 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     m_readPos = std::llround(m_srcPos);
     m_spectral.Restart();
     m_dryEnd = m_outPos - m_spectral.Centre();
+    m_laidRatio = m_earlierRatio = 0.0;
     return true;
 }
 
@@ -77,6 +87,7 @@ void CFrameStretch::StartFrames()
     m_grains.CreateGrain({m_readPos, m_outPos, m_spectral.Centre()});
     m_dryEnd = m_outPos + m_spectral.Centre();
     m_spectral.Restart();
+    m_laidRatio = m_earlierRatio = 0.0;
 }
 
 void CFrameStretch::StretchFrames(const TGrainBlock& block)
@@ -93,6 +104,12 @@ void CFrameStretch::StretchFrames(const TGrainBlock& block)
             m_spectral.ResetHighPhases();
     }
 
+    if (block.ratio != m_laidRatio)
+    {
+        m_earlierRatio = m_laidRatio;
+        m_laidRatio = block.ratio;
+        m_ratioFrom = m_outPos;
+    }
     const std::span<float> samples = m_grains.ReadGrain(m_readPos, m_spectral.Length());
     m_spectral.SpectralGrain(samples, step);
 

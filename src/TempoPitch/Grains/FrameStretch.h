@@ -42,4 +42,8 @@ private:
     /// The run opened on the source as it is when it took over, with its time line its whole lag from the place due.
     bool m_tookOver = false;
     int64_t m_lastTransient = -1;
+    /// The ratio of the frames laid last, the one before it, and the output position from which on the last holds.
+    double m_laidRatio = 0;
+    double m_earlierRatio = 0;
+    int64_t m_ratioFrom = 0;
 };
