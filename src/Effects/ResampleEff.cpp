@@ -193,9 +193,14 @@ std::optional<TEngineTail> CResampleEff::TakeLeftTail(CAudioEffect* first)
 /// last: what it held from an earlier time belongs to other audio.
 int CResampleEff::InterpolateBlock(std::span<uint8_t> block, float factor, bool interpolated)
 {
-    const std::optional<TEngineTail> tail = LeaveEngine(*this);
-    if (tail || !interpolated)
+    std::optional<TEngineTail> tail = LeaveEngine(*this);
+    const bool startsAnew = tail || !interpolated;
+    if (startsAnew)
         InitResamplerState(SampleFormatOf(*this));
+    // What the path before would have played next is the input, which did not come in time for the container to fade
+    // from it: the interpolation fades in from it now, as the engine does from the input that it pulls.
+    if (TakeFadeInAtStart() && startsAnew && !tail)
+        tail = NextInputTail();
     const int status = HasShortSamples() ? LinearResample(m_shortInterpolator, block, factor)
                                          : LinearResample(m_floatInterpolator, block, factor);
     if (tail)

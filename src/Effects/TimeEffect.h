@@ -8,6 +8,7 @@
 #include <atomic>
 #include <optional>
 #include <thread>
+#include <utility>
 
 class CTempoPitchResampleEffContainer;
 
@@ -100,7 +101,7 @@ public:
     /// The next frames of the effect's input, which stay unread; nothing when they do not come.
     std::optional<TEngineTail> NextInputTail() { return UpcomingInput(*this, HasShortSamples()); }
     /// Audio was heard before the effect's next block, and its input, which that block should fade in from, did not
-    /// come: an engine that starts then fades in from the input that it pulls.
+    /// come: an engine that starts then fades in from the input that it pulls, and so does an interpolation.
     void FadeInAtEngineStart() { m_fadesInAtStart = true; }
     bool FadesInAtEngineStart() const { return m_fadesInAtStart; }
     /// Whether the effect was switched on during play since an engine last started; once.
@@ -120,6 +121,9 @@ protected:
 
     /// Has the engine calculate the block with the mode and the values that are in the fill context. Answers a status.
     int RunEngine(std::span<uint8_t> block);
+    /// Whether a way of the effect's own that starts now fades in from the input that it reads, as `RunEngine` does for
+    /// an engine; once.
+    bool TakeFadeInAtStart() { return std::exchange(m_fadesInAtStart, false); }
 
     /// Tells the host whether to deliver the automation of a voice: 0 is the pitch, 1 to 3 the harmonizer's.
     void SwitchVoiceControl(int voice, bool on);

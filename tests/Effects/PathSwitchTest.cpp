@@ -585,15 +585,23 @@ TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
 {
     // A host that wants the switch at once has it made between two blocks, where its source cannot be read. The
     // tempo-pitch member passes the tone through in multi-sync; the resample member plays it at the tempo. A short trip
-    // ends while both the container and the resample member still fade in from the tone passed through.
+    // ends while both the container and the resample member still fade in from the tone passed through. Where the
+    // first fills after the switch fail, the resample member fades in from the input that it gets then.
     standIn.flags.erase(HOST_FLAG_DEFERRED_UPDATES);
     const host::CModule atOnce(folder.CopyBuilt("TempoPitch.dll", "AtOnce.dll"));
-    const std::pair<int, float> trips[] = {{2 * kRate, 0.0f}, {2 * kRate, 1.0f}, {100, 0.0f}, {100, 1.0f}};
-    for (const auto& [tripFrames, hqResampling] : trips)
+    struct TTrip
+    {
+        int frames;
+        float hqResampling;
+        int failingFills = 0; ///< From the switch to the resample member on.
+    };
+    const TTrip trips[] = {{2 * kRate, 0.0f}, {2 * kRate, 1.0f},    {100, 0.0f},
+                           {100, 1.0f},       {2 * kRate, 0.0f, 2}, {2 * kRate, 1.0f, 2}};
+    for (const auto& [tripFrames, hqResampling, failingFills] : trips)
         for (const TSampleLayout layout : {Layout::FloatStereo, Layout::ShortStereo})
         {
-            SCOPED_TRACE(testing::Message()
-                         << "trip of " << tripFrames << " frames, hq " << hqResampling << ", layout " << layout);
+            SCOPED_TRACE(testing::Message() << "trip of " << tripFrames << " frames, hq " << hqResampling << ", "
+                                            << failingFills << " failing fills, layout " << layout);
             const host::CTimeChain chain = MakeShiftingChain(atOnce, standIn, "standard", hqResampling);
             chain.Set(ParameterId::Pitch, 0);
             chain.Set(ParameterId::MultiSync, 1);
@@ -602,9 +610,15 @@ TEST_F(PathSwitchFromWindow, ASwitchBetweenBlocksFadesFromTheInputPassedThrough)
             };
 
             host::CSource source({StereoTones(440, 0, 12)});
+            int failing = 0;
+            source.beforePull = [&] {
+                source.failing = failing > 0;
+                failing -= source.failing ? 1 : 0;
+            };
             host::CPlayback playback(chain.Chain(), source, {layout, layout, kBlock});
             host::TAudio output = playback.Render(2 * kRate);
             select(1);
+            failing = failingFills;
             for (int frames = 0; frames < tripFrames; frames += std::min(kBlock, tripFrames))
                 playback.RenderBlock(output, std::min(kBlock, tripFrames));
             select(0);
