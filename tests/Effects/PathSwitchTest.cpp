@@ -129,6 +129,35 @@ TEST_F(PathSwitch, GoesOnFromTheFrameHeardWhenTheMemberIsSwitchedOff)
         }
 }
 
+// A switch to the resample member right after a change of tempo goes on from the frame heard, while the engine still
+// plays the grains that it laid at the old tempo: a phase vocoder lets hear their centres, which lag behind its time
+// line as the old ratio has them, not as the new one would.
+TEST_F(PathSwitch, GoesOnFromTheFrameHeardWhenTheMemberIsLeftRightAfterAChangeOfTempo)
+{
+    struct TCase
+    {
+        const char* algorithm;
+        float tempo; ///< Before the change to 1.
+        float pitch;
+    };
+    for (const auto& [algorithm, tempo, pitch] :
+         {TCase{"smoothed", 2, -5}, TCase{"smoothed", 2, 0}, TCase{"smoothed", 0.5f, 5}})
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << ", tempo " << tempo << ", pitch " << pitch);
+        const host::CTimeChain chain = MakeChain({algorithm, tempo, pitch, Layout::FloatStereo});
+        host::CSource clock = ClockSource();
+        host::CPlayback playback(chain.Chain(), clock, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(2 * kRate);
+        chain.Set(ParameterId::Tempo, 1);
+        playback.RenderBlock(output, kBlock);
+        const double left = HeardSeconds(output.samples);
+        chain.Container().SetParameterValueByID(ParameterId::EffectSelection, 1, true);
+        playback.RenderBlock(output, kBlock);
+        // The resample member takes the tempo of 1 over, and passes the input on as it comes.
+        EXPECT_NEAR(HeardSeconds(output.samples) - left, static_cast<double>(kBlock) / kRate, 0.005);
+    }
+}
+
 TEST_F(PathSwitch, DoesNotClick)
 {
     for (const TPathSwitch& change : kSwitches)
