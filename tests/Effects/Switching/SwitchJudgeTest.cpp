@@ -15,6 +15,13 @@ constexpr int kRate = 44100;
 constexpr int kBlockFrames = 512;
 constexpr double kStretchSeconds = 2;
 
+/// Appends a frame of the clock that lets hear `heard` source seconds, its reference channel at `level`.
+void AppendClock(TPlayedRound& played, double heard, float level = 0.5f)
+{
+    played.output.push_back(level);
+    played.output.push_back(static_cast<float>(level * heard / kSwitchClockSeconds));
+}
+
 /// How the stretch between the switches plays, at the pace of the source unless it holds the place in its dips.
 struct TMiddle
 {
@@ -60,8 +67,7 @@ TPlayedRound PlayMadeUp(const TMiddle& middle, const TPathState& exact, const TP
                 }
                 else
                 {
-                    played.output.push_back(0.5f * gain);
-                    played.output.push_back(static_cast<float>(0.5 * gain * source / kSwitchClockSeconds));
+                    AppendClock(played, source, 0.5f * gain);
                 }
                 const double pace = stretch == 1 && !dips ? middle.soundingPace : 1.0;
                 source += !dips || middle.sourceMovesInDip ? pace / kRate : 0.0;
@@ -210,8 +216,7 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceUntilTheNextAct)
                 for (int frame = 0; frame < kBlockFrames; ++frame)
                 {
                     const auto at = static_cast<int64_t>(played.output.size() / 2);
-                    played.output.push_back(0.5f);
-                    played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                    AppendClock(played, source);
                     const bool runs = at % kGrainFrames < kGrainFrames / 2;
                     source += (stretch != 1 ? exact.Pace() : runs ? 1.0 : 0.0) / kRate;
                 }
@@ -284,8 +289,7 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceFromTheBlockOfTheCall)
                 for (int frame = 0; frame < kFrames; ++frame)
                 {
                     const double heard = due + (engine ? ahead - kSplice / 2 : 0.0);
-                    played.output.push_back(0.5f);
-                    played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                    AppendClock(played, heard);
                     due += (engine ? on.Pace() : 1.0) / kRate;
                     if (engine && (ahead += (kRun - on.Pace()) / kRate) >= kSplice)
                         ahead -= kSplice;
@@ -337,8 +341,7 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
                     const TPathState& heard = block < call || (block == call && !blockOfCallIsNew) ? old : next;
                     for (int frame = 0; frame < kFrames; ++frame)
                     {
-                        played.output.push_back(0.5f);
-                        played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                        AppendClock(played, source);
                         source += heard.Pace() / kRate;
                     }
                 }
@@ -384,8 +387,7 @@ TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
                 source += skip;
             for (int frame = 0; frame < kBlockFrames; ++frame)
             {
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                AppendClock(played, source);
                 source += heard.Pace() / kRate;
             }
         }
@@ -429,8 +431,7 @@ TEST(SwitchJudge, KeepsTheOldPaceOfAWindowSwitchToTheBlockOfTheCall)
             for (int frame = 0; frame < kFrames; ++frame)
             {
                 const int64_t at = static_cast<int64_t>(played.output.size() / 2);
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                AppendClock(played, source);
                 // The first grain gains on the time line, which then catches up with the place where it stands.
                 const double since = static_cast<double>(at - start);
                 double pace = off.Pace();
@@ -487,8 +488,7 @@ TEST(SwitchJudge, ReadsAWindowSwitchOffOfAWobblingEngineOverTheBlocksAfterIt)
             {
                 const auto at = static_cast<int64_t>(played.output.size() / 2);
                 const double heard = timeLine + (dry ? 0.0 : wobble(at));
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                AppendClock(played, heard);
                 timeLine += (dry ? off : engine).Pace() / kRate;
             }
         }
@@ -542,8 +542,7 @@ TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
                 const double at = static_cast<double>(played.output.size() / 2) / kRate;
                 const double oldShare = std::clamp(2 - at, 0.0, 1.0);
                 const double lag = kOldLag * oldShare - (at > 2.5 ? drift * (at - 2.5) / 0.5 : 0.0);
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * (at - lag) / kSwitchClockSeconds));
+                AppendClock(played, at - lag);
             }
         }
         ExpectFindings(round, played, drift > 0);
@@ -588,8 +587,7 @@ TEST(SwitchJudge, LetsASwitchGoOnFromTheNewerOfTwoSlices)
             {
                 const double at = static_cast<double>(played.output.size() / 2) / kRate;
                 const double heard = at < 1 ? at : at < 1.6 ? at - kMeanLag : at + skip;
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                AppendClock(played, heard);
             }
         }
         const std::vector<TFinding> findings = JudgeTime(round, played, wobble);
@@ -640,8 +638,7 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
                 for (int frame = 0; frame < kBlockFrames; ++frame)
                 {
                     const double at = static_cast<double>(played.output.size() / 2) / kRate;
-                    played.output.push_back(0.5f);
-                    played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                    AppendClock(played, source);
                     source += (at < kChangeSeconds + kOldPaceSeconds ? fast : after).Pace() / kRate;
                 }
             }
@@ -711,8 +708,7 @@ TEST(SwitchJudge, TakesAnOpeningAheadOfThePlaceBeforeAChangeOfPaceForNoGrainsOfT
                 double heard = due;
                 if (since >= 0)
                     heard += skip + kLeadSeconds * std::max(0.0, 1 - static_cast<double>(since) / kReturnFrames);
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * heard / kSwitchClockSeconds));
+                AppendClock(played, heard);
                 due += (at < change + kOldPaceFrames ? engine : faster).Pace() / kRate;
             }
         }
@@ -767,8 +763,7 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
             for (int frame = 0; frame < kBlockFrames; ++frame)
             {
                 const double at = static_cast<double>(played.output.size() / 2) / kRate;
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * source / kSwitchClockSeconds));
+                AppendClock(played, source);
                 const TPathState& heard = at < kChangeSeconds + kOldPaceSeconds ? slow : flurry ? other : faster;
                 source += heard.Pace() / kRate;
             }
@@ -817,8 +812,7 @@ TEST(SwitchJudge, TakesThePlaceAfterTheGrainsLaidAtTheOldPaceFromTheMeanOfAWobbl
                 const int64_t at = int64_t{block} * kBlockFrames + frame;
                 const double wobble =
                     kWobbleSeconds * (2.0 * static_cast<double>(at % kWobbleFrames) / kWobbleFrames - 1.0);
-                played.output.push_back(0.5f);
-                played.output.push_back(static_cast<float>(0.5 * (due + wobble) / kSwitchClockSeconds));
+                AppendClock(played, due + wobble);
                 const int64_t since = at - int64_t{std::max(act, 0)} * kChangeBlocks * kBlockFrames;
                 const bool oldPace = act >= 0 && act <= 1 && since < kLaidFrames[act];
                 const TPathState& pace = act == 0 ? (oldPace ? slow : fast) : act == 1 && oldPace ? fast : slow;
