@@ -51,30 +51,53 @@ struct TMovedRun
     std::vector<int64_t> moves;
 };
 
+/// An act of the host between blocks: a parameter of the active member or of the container set to a value, at the
+/// first block that starts at an output frame or after it.
+struct TAct
+{
+    double at;
+    bool onContainer;
+    int parameter;
+    float value;
+};
+
+/// The move made away, or back, at an output frame.
+TAct Moved(const TMove& move, double at, bool away = true)
+{
+    return {at, move.onContainer, move.parameter, away ? move.away : move.back};
+}
+
+/// A change of tempo during play, made to the active member at an output frame.
+TAct TempoChange(double at, float tempo)
+{
+    return {at, false, ParameterId::Tempo, tempo};
+}
+
 class HandBack : public CStretchFixture
 {
 protected:
-    /// Plays `seconds` of output in blocks of the stretch's length and makes the moves at the given output seconds,
-    /// away and back in turn. Around each move the host's fills fail for `failingBlocks` blocks on either side.
-    TMovedRun Play(host::CSource source, const TStretch& stretch, const TMove& move, std::span<const double> at,
-                   double seconds, int failingBlocks = 0)
+    /// Plays `frames` of output in blocks of the stretch's length and makes the acts in turn, one a block at most; the
+    /// frames at which they were made are the run's moves. Around each act the host's fills fail for `failingBlocks`
+    /// blocks on either side.
+    TMovedRun PlayActs(host::CSource source, const TStretch& stretch, std::span<const TAct> acts, double frames,
+                       int failingBlocks = 0)
     {
         const host::CTimeChain chain = MakeChain(stretch);
-        IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
-        const int frames = stretch.blockFrames;
-        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, frames});
-        std::vector<uint8_t> block(static_cast<size_t>(frames) * Layout::FrameBytes(stretch.layout));
+        const int blockFrames = stretch.blockFrames;
+        host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, blockFrames});
+        std::vector<uint8_t> block(static_cast<size_t>(blockFrames) * Layout::FrameBytes(stretch.layout));
         TMovedRun run;
-        for (int64_t played = 0; played < seconds * kRate; played += frames)
+        for (int64_t played = 0; played < frames; played += blockFrames)
         {
-            if (run.moves.size() < at.size() && played >= at[run.moves.size()] * kRate)
+            if (run.moves.size() < acts.size() && played >= acts[run.moves.size()].at)
             {
-                const bool away = run.moves.size() % 2 == 0;
-                target.SetParameterValueByID(move.parameter, away ? move.away : move.back, true);
+                const TAct& act = acts[run.moves.size()];
+                IAudioEffect& target = act.onContainer ? chain.Container() : chain.Active();
+                target.SetParameterValueByID(act.parameter, act.value, true);
                 run.moves.push_back(played);
             }
-            source.failing = std::ranges::any_of(at, [&](double second) {
-                return std::abs(static_cast<double>(played) + frames / 2.0 - second * kRate) < failingBlocks * frames;
+            source.failing = std::ranges::any_of(acts, [&](const TAct& act) {
+                return std::abs(static_cast<double>(played) + blockFrames / 2.0 - act.at) < failingBlocks * blockFrames;
             });
 
             // A block whose fills fail may answer a failure; its audio counts all the same.
@@ -82,6 +105,16 @@ protected:
             AppendBlock(run.output, block, stretch.layout);
         }
         return run;
+    }
+
+    /// Plays `seconds` of output and makes the move at the given output seconds, away and back in turn.
+    TMovedRun Play(host::CSource source, const TStretch& stretch, const TMove& move, std::span<const double> at,
+                   double seconds, int failingBlocks = 0)
+    {
+        std::vector<TAct> acts;
+        for (size_t i = 0; i < at.size(); ++i)
+            acts.push_back(Moved(move, at[i] * kRate, i % 2 == 0));
+        return PlayActs(std::move(source), stretch, acts, seconds * kRate, failingBlocks);
     }
 
     static void AppendBlock(TStereo& output, std::span<const uint8_t> block, TSampleLayout layout)
@@ -432,25 +465,10 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheFrameHeard)
                                             << ", multi-sync " << after << " s after");
             TStretch stretch = WithAlgorithm(algorithm);
             stretch.tempo = from;
-            const host::CTimeChain chain = MakeChain(stretch);
-            host::CSource source = ClockSource();
-            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
-            std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
-            TStereo output;
-            int64_t move = 0;
-            for (int64_t played = 0; played < 3 * kRate; played += kFrames)
-            {
-                if (played == kChange)
-                    chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
-                if (move == 0 && played >= kChange + after * kRate)
-                {
-                    chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
-                    move = played;
-                }
-                playback.Calculate(block);
-                AppendBlock(output, block, stretch.layout);
-            }
-            const std::optional<double> jump = JumpAt(output, move, kMultiSync.awayPace);
+            const TAct acts[] = {TempoChange(kChange, to), Moved(kMultiSync, kChange + after * kRate)};
+            const TMovedRun run = PlayActs(ClockSource(), stretch, acts, 3 * kRate);
+            ASSERT_EQ(run.moves.size(), std::size(acts));
+            const std::optional<double> jump = JumpAt(run.output, run.moves[1], kMultiSync.awayPace);
             ASSERT_TRUE(jump);
             EXPECT_NEAR(*jump, 0, tolerated) << "milliseconds";
         }
@@ -484,21 +502,8 @@ TEST_F(HandBack, AMoveSoonAfterATempoChangeGoesOnFromTheMeanPlaceOfTheOldGrains)
                                             << ", pitch " << pitch << ", to the " << move.name);
             TStretch stretch = WithAlgorithm(algorithm, pitch, {kFrames, Layout::ShortStereo});
             stretch.tempo = from;
-            const host::CTimeChain chain = MakeChain(stretch);
-            IAudioEffect& target = move.onContainer ? chain.Container() : chain.Active();
-            host::CSource source = ClockSource();
-            host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
-            std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
-            TStereo output;
-            for (int64_t played = 0; played < kChange + kRate; played += kFrames)
-            {
-                if (played == kChange)
-                    chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
-                if (played == kChange + kFrames)
-                    target.SetParameterValueByID(move.parameter, move.away, true);
-                playback.Calculate(block);
-                AppendBlock(output, block, stretch.layout);
-            }
+            const TAct acts[] = {TempoChange(kChange, to), Moved(move, kChange + kFrames)};
+            const TStereo output = PlayActs(ClockSource(), stretch, acts, kChange + kRate).output;
             // The block between the change and the move plays the old grains at the old pace; the resample member plays
             // at the tempo that the container hands it, and multi-sync at the source's own pace.
             const std::optional<double> before = MeanPlace(output, kChange, -0.8, 0, from);
@@ -679,19 +684,9 @@ TEST_F(HandBack, ATripToMultiSyncGoesOnFromTheMeanPlaceThatStandardLetsHear)
                                                 << ", pitch " << pitch);
                 TStretch stretch = WithAlgorithm(algorithm, pitch);
                 stretch.tempo = tempo;
-                const host::CTimeChain chain = MakeChain(stretch);
-                host::CSource source = ClockSource(rate);
-                host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
-                std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
-                TStereo output;
                 const int64_t move = 3 * rate / kFrames * kFrames;
-                for (int64_t played = 0; played < move + rate / 4; played += kFrames)
-                {
-                    if (played == move)
-                        chain.Active().SetParameterValueByID(ParameterId::MultiSync, 1, true);
-                    playback.Calculate(block);
-                    AppendBlock(output, block, stretch.layout);
-                }
+                const TAct acts[] = {Moved(kMultiSync, move)};
+                const TStereo output = PlayActs(ClockSource(rate), stretch, acts, move + rate / 4).output;
 
                 // Source frames ahead of where the tempo alone puts an output frame.
                 const auto ahead = [&](int64_t frame, double pace) {
@@ -909,18 +904,8 @@ TEST_F(HandBack, AChangeOfTempoMovesTheMeanPlaceOfStandardByWhatItsGrainsLaidAhe
             const auto ahead = [&](float to) {
                 TStretch stretch = WithAlgorithm(AlgorithmId::Standard);
                 stretch.tempo = from;
-                const host::CTimeChain chain = MakeChain(stretch);
-                host::CSource source = ClockSource(rate);
-                host::CPlayback playback(chain.Chain(), source, {stretch.layout, stretch.layout, kFrames});
-                std::vector<uint8_t> block(kFrames * Layout::FrameBytes(stretch.layout));
-                TStereo output;
-                for (int64_t played = 0; played < change + 4 * rate; played += kFrames)
-                {
-                    if (played == change)
-                        chain.Active().SetParameterValueByID(ParameterId::Tempo, to, true);
-                    playback.Calculate(block);
-                    AppendBlock(output, block, stretch.layout);
-                }
+                const TAct acts[] = {TempoChange(change, to)};
+                const TStereo output = PlayActs(ClockSource(rate), stretch, acts, change + 4 * rate).output;
                 double sum = 0;
                 int64_t count = 0;
                 for (int64_t frame = change + 2 * rate; frame < change + 4 * rate; ++frame)
