@@ -22,6 +22,17 @@ void AppendClock(TPlayedRound& played, double heard, float level = 0.5f)
     played.output.push_back(static_cast<float>(level * heard / kSwitchClockSeconds));
 }
 
+/// Appends a block and its frames of the clock: `heard` answers the source seconds that the output frame it is given
+/// lets hear, and moves the round's own clock on to the next.
+template <typename THeard>
+void AppendBlock(TPlayedRound& played, TPlayedBlock block, THeard heard)
+{
+    const int frames = block.frames;
+    played.blocks.push_back(std::move(block));
+    for (int frame = 0; frame < frames; ++frame)
+        AppendClock(played, heard(static_cast<int64_t>(played.output.size() / 2)));
+}
+
 /// How the stretch between the switches plays, at the pace of the source unless it holds the place in its dips.
 struct TMiddle
 {
@@ -209,17 +220,16 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceUntilTheNextAct)
         for (int stretch = 0; stretch < 3; ++stretch)
             for (int block = 0; block < blocks; ++block)
             {
-                played.blocks.push_back(
-                    {kBlockFrames, 0, stretch == 1 ? std::vector{on, off} : std::vector{exact}, 0, stretch - 1});
                 if (stretch == 2 && block == 0)
                     source += skip;
-                for (int frame = 0; frame < kBlockFrames; ++frame)
-                {
-                    const auto at = static_cast<int64_t>(played.output.size() / 2);
-                    AppendClock(played, source);
-                    const bool runs = at % kGrainFrames < kGrainFrames / 2;
-                    source += (stretch != 1 ? exact.Pace() : runs ? 1.0 : 0.0) / kRate;
-                }
+                AppendBlock(played,
+                            {kBlockFrames, 0, stretch == 1 ? std::vector{on, off} : std::vector{exact}, 0, stretch - 1},
+                            [&](int64_t at) {
+                                const double heard = source;
+                                const bool runs = at % kGrainFrames < kGrainFrames / 2;
+                                source += (stretch != 1 ? exact.Pace() : runs ? 1.0 : 0.0) / kRate;
+                                return heard;
+                            });
             }
         ExpectFindings(round, played, skip > 0);
     }
@@ -282,18 +292,16 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceFromTheBlockOfTheCall)
                 }
                 if (act > kToggles)
                     states = {onOrOff(flag)[1]};
-                played.blocks.push_back({kFrames, 0, states, 0, act});
                 if (block == (switchedOff + blocks) / 2)
                     due += skip;
                 const bool engine = block >= selection && block < switchedOff;
-                for (int frame = 0; frame < kFrames; ++frame)
-                {
+                AppendBlock(played, {kFrames, 0, states, 0, act}, [&](int64_t) {
                     const double heard = due + (engine ? ahead - kSplice / 2 : 0.0);
-                    AppendClock(played, heard);
                     due += (engine ? on.Pace() : 1.0) / kRate;
                     if (engine && (ahead += (kRun - on.Pace()) / kRate) >= kSplice)
                         ahead -= kSplice;
-                }
+                    return heard;
+                });
             }
             ExpectFindings(round, played, skip > 0);
         }
@@ -335,15 +343,14 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
                     std::vector states{block < call ? old : next};
                     if (block == call)
                         states = {old, next};
-                    played.blocks.push_back({kFrames, 0, states, 0, block < call ? -1 : 0});
                     if (block == call + 2)
                         source += skip;
                     const TPathState& heard = block < call || (block == call && !blockOfCallIsNew) ? old : next;
-                    for (int frame = 0; frame < kFrames; ++frame)
-                    {
-                        AppendClock(played, source);
+                    AppendBlock(played, {kFrames, 0, states, 0, block < call ? -1 : 0}, [&](int64_t) {
+                        const double place = source;
                         source += heard.Pace() / kRate;
-                    }
+                        return place;
+                    });
                 }
                 ExpectFindings(round, played, skip > 0);
             }
@@ -380,16 +387,16 @@ TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
             const bool inFlurry = block >= flurry && block < flurry + kFlurryBlocks;
             const int toggles = inFlurry ? (block - flurry) / kToggleBlocks : 0;
             const TPathState& heard = toggles % 2 != 0 ? passed : resampled;
-            played.blocks.push_back({kBlockFrames, 0, {resampled}, 0, block < flurry ? -1 : 0});
+            TPlayedBlock playedBlock{kBlockFrames, 0, {resampled}, 0, block < flurry ? -1 : 0};
             if (inFlurry)
-                played.blocks.back().states = {resampled, passed};
+                playedBlock.states = {resampled, passed};
             if (block == flurry + kFlurryBlocks + 2)
                 source += skip;
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                AppendClock(played, source);
+            AppendBlock(played, playedBlock, [&](int64_t) {
+                const double place = source;
                 source += heard.Pace() / kRate;
-            }
+                return place;
+            });
         }
         ExpectFindings(round, played, skip > 0);
     }
@@ -425,20 +432,24 @@ TEST(SwitchJudge, KeepsTheOldPaceOfAWindowSwitchToTheBlockOfTheCall)
             std::vector states{block < call || block >= back ? off : on};
             if (block == call)
                 states = {off, on};
-            played.blocks.push_back({kFrames, 0, states, 0, block < call ? -1 : block < back ? 0 : 1});
             if (block == back)
                 source += skip;
-            for (int frame = 0; frame < kFrames; ++frame)
-            {
-                const int64_t at = static_cast<int64_t>(played.output.size() / 2);
-                AppendClock(played, source);
-                // The first grain gains on the time line, which then catches up with the place where it stands.
-                const double since = static_cast<double>(at - start);
-                double pace = off.Pace();
-                if (block >= call && block < back)
-                    pace = since < kRunFrames ? 1.0 : since * on.Pace() < kRunFrames ? 0.0 : on.Pace();
-                source += pace / kRate;
-            }
+            AppendBlock(played,
+                        {kFrames, 0, states, 0,
+                         block < call   ? -1
+                         : block < back ? 0
+                                        : 1},
+                        [&](int64_t at) {
+                            const double heard = source;
+                            // The first grain gains on the time line, which then catches up with the place where it
+                            // stands.
+                            const double since = static_cast<double>(at - start);
+                            double pace = off.Pace();
+                            if (block >= call && block < back)
+                                pace = since < kRunFrames ? 1.0 : since * on.Pace() < kRunFrames ? 0.0 : on.Pace();
+                            source += pace / kRate;
+                            return heard;
+                        });
         }
         ExpectFindings(round, played, skip > 0);
     }
@@ -481,16 +492,13 @@ TEST(SwitchJudge, ReadsAWindowSwitchOffOfAWobblingEngineOverTheBlocksAfterIt)
             if (switches && block == call)
                 states = {engine, off};
             const int act = !switches || block < call ? -1 : block < back ? 0 : 1;
-            played.blocks.push_back({kFrames, 0, states, 0, act});
             if (block == (call + back) / 2)
                 timeLine += skip;
-            for (int frame = 0; frame < kFrames; ++frame)
-            {
-                const auto at = static_cast<int64_t>(played.output.size() / 2);
+            AppendBlock(played, {kFrames, 0, states, 0, act}, [&](int64_t at) {
                 const double heard = timeLine + (dry ? 0.0 : wobble(at));
-                AppendClock(played, heard);
                 timeLine += (dry ? off : engine).Pace() / kRate;
-            }
+                return heard;
+            });
         }
         return played;
     };
@@ -536,14 +544,12 @@ TEST(SwitchJudge, TakesNoPlaceOfANewPitchWhileASliceOfTheOldOnePlaysBeside)
                 playedBlock.act = seconds < 2.3 ? 1 : 2;
             if (seconds >= 1 && seconds < 2)
                 playedBlock.slicedAt = {old};
-            played.blocks.push_back(playedBlock);
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                const double at = static_cast<double>(played.output.size() / 2) / kRate;
+            AppendBlock(played, playedBlock, [&](int64_t frame) {
+                const double at = static_cast<double>(frame) / kRate;
                 const double oldShare = std::clamp(2 - at, 0.0, 1.0);
                 const double lag = kOldLag * oldShare - (at > 2.5 ? drift * (at - 2.5) / 0.5 : 0.0);
-                AppendClock(played, at - lag);
-            }
+                return at - lag;
+            });
         }
         ExpectFindings(round, played, drift > 0);
     }
@@ -582,13 +588,10 @@ TEST(SwitchJudge, LetsASwitchGoOnFromTheNewerOfTwoSlices)
             TPlayedBlock playedBlock{kBlockFrames, 0, {act < 0 ? old : act == 0 ? shifted : exact}, 0, act};
             if (seconds >= 1 && seconds < 2)
                 playedBlock.slicedAt = {old};
-            played.blocks.push_back(playedBlock);
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                const double at = static_cast<double>(played.output.size() / 2) / kRate;
-                const double heard = at < 1 ? at : at < 1.6 ? at - kMeanLag : at + skip;
-                AppendClock(played, heard);
-            }
+            AppendBlock(played, playedBlock, [&](int64_t frame) {
+                const double at = static_cast<double>(frame) / kRate;
+                return at < 1 ? at : at < 1.6 ? at - kMeanLag : at + skip;
+            });
         }
         const std::vector<TFinding> findings = JudgeTime(round, played, wobble);
         EXPECT_EQ(!findings.empty(), skip > 0);
@@ -632,15 +635,14 @@ TEST(SwitchJudge, FollowsTheGrainsLaidAtTheOldPace)
                     playedBlock.states = {fast, after};
                 if (end > kChangeSeconds && seconds < kChangeSeconds + kLaidAheadSeconds)
                     playedBlock.laidAhead = fast;
-                played.blocks.push_back(playedBlock);
                 if (seconds <= kChangeSeconds + kSkipSeconds && kChangeSeconds + kSkipSeconds < end)
                     source += skip;
-                for (int frame = 0; frame < kBlockFrames; ++frame)
-                {
-                    const double at = static_cast<double>(played.output.size() / 2) / kRate;
-                    AppendClock(played, source);
+                AppendBlock(played, playedBlock, [&](int64_t frame) {
+                    const double heard = source;
+                    const double at = static_cast<double>(frame) / kRate;
                     source += (at < kChangeSeconds + kOldPaceSeconds ? fast : after).Pace() / kRate;
-                }
+                    return heard;
+                });
             }
             ExpectFindings(round, played, skip > 0);
         }
@@ -700,17 +702,14 @@ TEST(SwitchJudge, TakesAnOpeningAheadOfThePlaceBeforeAChangeOfPaceForNoGrainsOfT
                                      act};
             if (act == 1 && block * kBlockFrames < change + kLaidAheadSeconds * kRate)
                 playedBlock.laidAhead = engine;
-            played.blocks.push_back(playedBlock);
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                const int64_t at = int64_t{block} * kBlockFrames + frame;
+            AppendBlock(played, playedBlock, [&](int64_t at) {
                 const int64_t since = at - int64_t{takeOver} * kBlockFrames;
                 double heard = due;
                 if (since >= 0)
                     heard += skip + kLeadSeconds * std::max(0.0, 1 - static_cast<double>(since) / kReturnFrames);
-                AppendClock(played, heard);
                 due += (at < change + kOldPaceFrames ? engine : faster).Pace() / kRate;
-            }
+                return heard;
+            });
         }
         ExpectFindings(round, played, skip != 0);
     }
@@ -757,16 +756,14 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
                 playedBlock.states = {faster, other};
             if (end > kChangeSeconds && seconds < kChangeSeconds + kLaidAheadSeconds)
                 playedBlock.laidAhead = slow;
-            played.blocks.push_back(playedBlock);
             if (seconds <= kSkipSeconds && kSkipSeconds < end)
                 source += skip;
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                const double at = static_cast<double>(played.output.size() / 2) / kRate;
-                AppendClock(played, source);
-                const TPathState& heard = at < kChangeSeconds + kOldPaceSeconds ? slow : flurry ? other : faster;
-                source += heard.Pace() / kRate;
-            }
+            AppendBlock(played, playedBlock, [&](int64_t frame) {
+                const double heard = source;
+                const double at = static_cast<double>(frame) / kRate;
+                source += (at < kChangeSeconds + kOldPaceSeconds ? slow : flurry ? other : faster).Pace() / kRate;
+                return heard;
+            });
         }
         ExpectFindings(round, played, skip > 0);
     }
@@ -804,20 +801,18 @@ TEST(SwitchJudge, TakesThePlaceAfterTheGrainsLaidAtTheOldPaceFromTheMeanOfAWobbl
             TPlayedBlock playedBlock{kBlockFrames, 0, {act == 0 ? fast : slow}, 0, std::min(act, 1)};
             if (act >= 0 && act <= 1 && block % kChangeBlocks < kLaidBlocks)
                 playedBlock.laidAhead = act == 0 ? slow : fast;
-            played.blocks.push_back(playedBlock);
             if (block == kSkipBlock)
                 due += skip;
-            for (int frame = 0; frame < kBlockFrames; ++frame)
-            {
-                const int64_t at = int64_t{block} * kBlockFrames + frame;
+            AppendBlock(played, playedBlock, [&](int64_t at) {
                 const double wobble =
                     kWobbleSeconds * (2.0 * static_cast<double>(at % kWobbleFrames) / kWobbleFrames - 1.0);
-                AppendClock(played, due + wobble);
+                const double heard = due + wobble;
                 const int64_t since = at - int64_t{std::max(act, 0)} * kChangeBlocks * kBlockFrames;
                 const bool oldPace = act >= 0 && act <= 1 && since < kLaidFrames[act];
                 const TPathState& pace = act == 0 ? (oldPace ? slow : fast) : act == 1 && oldPace ? fast : slow;
                 due += pace.Pace() / kRate;
-            }
+                return heard;
+            });
         }
         ExpectFindings(round, played, skip != 0);
     }
