@@ -69,7 +69,7 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
         const double opening = lag > 0.0 ? m_srcPos - lag / 2 : m_srcPos;
         m_readPos = std::max<int64_t>(std::llround(opening), held);
         m_tookOver = true;
-        m_laidRatio = m_earlierRatio = 0.0;
+        ForgetLaidRatios();
         return false;
     }
 
@@ -78,7 +78,7 @@ bool CFrameStretch::TakeOver(const TGrainBlock& block)
     m_readPos = std::llround(m_srcPos);
     m_spectral.Restart();
     m_dryEnd = m_outPos - m_spectral.Centre();
-    m_laidRatio = m_earlierRatio = 0.0;
+    ForgetLaidRatios();
     return true;
 }
 
@@ -87,6 +87,11 @@ void CFrameStretch::StartFrames()
     m_grains.CreateGrain({m_readPos, m_outPos, m_spectral.Centre()});
     m_dryEnd = m_outPos + m_spectral.Centre();
     m_spectral.Restart();
+    ForgetLaidRatios();
+}
+
+void CFrameStretch::ForgetLaidRatios()
+{
     m_laidRatio = m_earlierRatio = 0.0;
 }
 

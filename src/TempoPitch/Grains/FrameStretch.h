@@ -26,6 +26,8 @@ private:
     /// that frame until the time line comes up to it; speeding up, from half its lag behind the time line. Answers
     /// whether the run is under way.
     bool TakeOver(const TGrainBlock& block);
+    /// Leaves no change of ratio for the lag of the frame heard to follow: the frames laid from here on start anew.
+    void ForgetLaidRatios();
     void StretchFrames(const TGrainBlock& block);
     /// Moves the read position through a long hop in steps, all but the last. Answers the frames that are left.
     int FollowPhases(int analysisHop);
