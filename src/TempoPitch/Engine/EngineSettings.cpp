@@ -203,13 +203,12 @@ int CrossfadeLength(const TEngineSettings& settings, double ratio)
     return scaled < kShortestUseful ? kFarOverlap.overlap : scaled;
 }
 
-/// How far the frame heard lies ahead of the time line on average, once the grains play at that ratio. Standard plays
-/// the source at its own speed from the time line until it is one crossfade ahead of it when lengthening, or behind it
-/// when shortening, and splices back by that much. A grain lasts until that is due and then fades out over a
-/// crossfade, and is heard about its middle, where it has gained on the time line half of what it gains over its
-/// length: half a crossfade, and half of what it gains in its crossfade. Where the grains come faster than a
-/// crossfade, as they do when shortening to less than half, several overlap, and each is still heard about its
-/// middle. Under automation the grains keep to the automation's time line instead.
+// Standard plays the source at its own speed from the time line until it is one crossfade ahead of it when
+// lengthening, or behind it when shortening, and splices back by that much. A grain lasts until that is due and then
+// fades out over a crossfade, and is heard about its middle, where it has gained on the time line half of what it gains
+// over its length: half a crossfade, and half of what it gains in its crossfade. Where the grains come faster than a
+// crossfade, as they do when shortening to less than half, several overlap, and each is still heard about its middle.
+// Under automation the grains keep to the automation's time line instead.
 double MeanLead(const TEngineSettings& settings, double ratio)
 {
     const GrainMode mode = settings.plan.grainMode;

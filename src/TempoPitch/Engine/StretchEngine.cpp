@@ -289,9 +289,10 @@ void CStretchEngine::RenderResampled(std::span<float> output, TGrainBlock block)
 
     // Once the grains laid at the old ratio have played, what is heard goes on from where the first grain of the new
     // one started: about the time line after a splice, or anywhere between splices, where a long run was laid in
-    // pieces; not at the old mean lead. It moves to the new mean lead at the pace that the grains gain on the time
-    // line, over the grain frames that the resampler reads for the block. At the ratio 1 they gain nothing and splice
-    // no more, as a bypass plays on: they keep their lead.
+    // pieces; not at the old mean lead. It moves to the new mean lead, beyond it by what the mode moved the place that
+    // its grains splice about, at the pace that the grains gain on the time line, over the grain frames that the
+    // resampler reads for the block. At the ratio 1 they gain nothing and splice no more, as a bypass plays on: they
+    // keep their lead.
     const double meanLead = MeanLead(settings, block.ratio) + m_mode->LeadMoved();
     const double moved = std::abs(1.0 - 1.0 / block.ratio) * static_cast<double>(FrameCount(output)) / ratio;
     if (!m_mode->PlaysEarlierRatio(block.ratio))

@@ -21,12 +21,12 @@ double CFrameStretch::HeardLag(int64_t output, double ratio) const
     const int64_t runStart = m_dryEnd - m_spectral.Centre();
     const auto since = static_cast<double>(std::max<int64_t>(output - runStart, 0));
     const auto centre = static_cast<double>(m_spectral.Centre());
-    const double lag = (m_tookOver ? centre : std::min(since, centre)) * (1.0 / ratio - 1.0);
+    const double laidAgo = m_tookOver ? centre : std::min(since, centre);
+    const double lag = laidAgo * (1.0 / ratio - 1.0);
     // The grains heard were laid a centre ago: those laid before the last change of ratio went on at the old one.
     if (m_laidRatio <= 0.0 || m_earlierRatio <= 0.0)
         return lag;
-    const double from =
-        m_tookOver ? static_cast<double>(output) - centre : static_cast<double>(output) - std::min(since, centre);
+    const double from = static_cast<double>(output) - laidAgo;
     const double earlier =
         std::max(0.0, std::min(static_cast<double>(m_ratioFrom), static_cast<double>(output)) - from);
     return lag + earlier * (1.0 / m_earlierRatio - 1.0 / m_laidRatio);
