@@ -374,7 +374,7 @@ int CTempoPitchResampleEffContainer::CalcBuffer(uint8_t* buffer, int bytes, TCal
     auto* const leftPassingDry = TimeEffectOf(m_leftPassingDry.exchange(nullptr));
     // The member that left last was heard last, whatever was switched after it before this block.
     if (const std::optional<TEngineTail> left = TakeLeftTail(FirstMember()))
-        m_fade.Start(*left);
+        FadeFrom(*left);
     else if (fadesFromInput || woken)
         FadeFromInput(leftPassingDry);
 
@@ -598,7 +598,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
     const bool passedThrough = PassedThrough(other) || PassesDry(other);
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
-        m_fade.Start(*tail);
+        FadeFrom(*tail);
     // Between blocks the input that a member passed through cannot be read on: the next block fades from it.
     m_fadesFromInput = !tail && passedThrough && HasState(StateFlag::LocalPlaying);
     m_leftPassingDry = m_fadesFromInput ? other : nullptr;
@@ -757,7 +757,7 @@ void CTempoPitchResampleEffContainer::FadeFromInput(CTimeEffect* left)
         // A member that passed dry after handing its engine over faded from what the engine would have played next.
         if (left)
             left->EndFadeInto(*tail);
-        m_fade.Start(*tail);
+        FadeFrom(*tail);
         return;
     }
     // The host's fill failed: a member whose engine starts now fades in from the input that it pulls.
@@ -765,6 +765,18 @@ void CTempoPitchResampleEffContainer::FadeFromInput(CTimeEffect* left)
     for (IAudioEffect* member : {members.tempoPitch, members.resample})
         if (CTimeEffect* timeEffect = TimeEffectOf(member))
             timeEffect->FadeInAtEngineStart();
+}
+
+// What a member passed dry before it played went on to the member that played, or was that member's input: the fade
+// from what played covers it, and a second fade of the member's own, from its input, would not keep to the first. While
+// an engine that starts waits for its input, its blocks are silence that the chain does not pass on, and what is left
+// of such a fade would then step in with the engine.
+void CTempoPitchResampleEffContainer::FadeFrom(const TEngineTail& tail)
+{
+    m_fade.Start(tail);
+    for (IAudioEffect* member : m_members.Walk())
+        if (CTimeEffect* effect = TimeEffectOf(member))
+            effect->ForgetDryPass();
 }
 
 // What a member that left between blocks would have played next, which it could not work out then.

@@ -98,6 +98,8 @@ private:
     /// From the input that the first member reads next, with what is left of the fade of `left`, a member that passed
     /// dry until the switch, if any.
     void FadeFromInput(CTimeEffect* left);
+    /// The next block fades in from `tail`, what was heard: the members' own fades from what they passed dry are left.
+    void FadeFrom(const TEngineTail& tail);
     /// What a member that left between blocks would have played next, worked out from `first`'s input; with `first`
     /// null, forgotten.
     std::optional<TEngineTail> TakeLeftTail(CAudioEffect* first);

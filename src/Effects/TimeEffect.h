@@ -104,6 +104,9 @@ public:
     /// come: an engine that starts then fades in from the input that it pulls, and so does an interpolation.
     void FadeInAtEngineStart() { m_fadesInAtStart = true; }
     bool FadesInAtEngineStart() const { return m_fadesInAtStart; }
+    /// What the effect passed dry was not what was heard: a container that switched to it fades from the member that
+    /// played, and the effect's own way must not fade in a second time, from its input.
+    void ForgetDryPass() { m_passedDry = false; }
     /// Whether the effect was switched on during play since an engine last started; once.
     bool TakeSwitchOnInPlay() { return m_switchedOnInPlay.exchange(false); }
 

@@ -604,6 +604,62 @@ TEST_F(Container, WakesTheShownMemberWithoutAClickWhenItsFirstFillsFail)
     }
 }
 
+// Back from the resample member, the tempo-pitch member's engine waits through silent blocks while the host's first
+// fills fail. What the tempo-pitch member passed dry meanwhile went on to the resample member, or played through it:
+// the container fades from what played, and nothing of a fade from that dry input may step in once the engine starts.
+TEST_F(Container, ComesBackToTheTempoPitchMemberWithoutAClickWhenItsFirstFillsFail)
+{
+    struct TCase
+    {
+        float tempo;
+        float pitch;
+        int blockFrames;
+        bool resampleFirst;
+        /// The resample member plays nearly all that the engine had read ahead, and the host's fills are not asked
+        /// until the engine that comes back needs more.
+        double tripSeconds;
+    };
+    constexpr int kRate = 96000;
+    constexpr int kFailingFills = 3;
+    for (const auto [tempo, pitch, blockFrames, resampleFirst, tripSeconds] :
+         {TCase{1.0099f, 5, 16, false, 0.8}, TCase{1.0099f, 5, 48, false, 0.8}, TCase{0.8f, 0, 16, false, 1.05},
+          TCase{1.0099f, 5, 16, true, 0.8}})
+    {
+        SCOPED_TRACE(testing::Message() << "tempo " << tempo << ", pitch " << pitch << ", blocks of " << blockFrames
+                                        << (resampleFirst ? ", resample first" : ""));
+        IAudioEffect& container = Build("standard", tempo);
+        chain->Set(ParameterId::Pitch, pitch);
+        if (resampleFirst)
+            PutResampleFirst(container);
+        host::CSource tone({StereoTones(440, 0, 6, kRate)});
+        int failing = 0;
+        tone.beforePull = [&] {
+            tone.failing = failing > 0;
+            failing -= tone.failing ? 1 : 0;
+        };
+        host::CPlayback playback(chain->Chain(), tone, {Layout::FloatStereo, Layout::FloatStereo, blockFrames});
+        std::vector<uint8_t> block(blockFrames * Layout::FrameBytes(Layout::FloatStereo));
+        TStereo output;
+        const auto at = [&](double seconds) {
+            return EndsBeforeBlockAt(static_cast<int64_t>(output.size() / 2), seconds, blockFrames, kRate);
+        };
+        const double seconds = 2 + tripSeconds + 1;
+        while (static_cast<double>(output.size()) < 2 * seconds * kRate)
+        {
+            if (at(2) || at(2 + tripSeconds))
+                container.SetParameterValueByID(ParameterId::EffectSelection, at(2) ? 1.0f : 0.0f, true);
+            if (at(2))
+                failing = kFailingFills;
+            playback.Calculate(block); // The blocks that the engine waits through answer a failure, and are heard.
+            const auto* samples = reinterpret_cast<const float*>(block.data());
+            output.insert(output.end(), samples, samples + block.size() / sizeof(float));
+        }
+        const double highestHertz = 440 * std::max(std::exp2(pitch / 12.0), static_cast<double>(tempo));
+        const double ownStep = 0.5 * 2 * std::numbers::pi * highestHertz / kRate;
+        EXPECT_LT(LargestStep(Channel(output, 0, 1, seconds, kRate)), 1.5 * ownStep);
+    }
+}
+
 // The host that switches the shown member off itself after giving it a tempo has the last word: the member stays off
 // and the input passes at its own pace.
 TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItATempo)
