@@ -1021,10 +1021,7 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOffFromTheWindowFadesOut)
     }
 }
 
-// Not yet run with the others: on a machine with every core busy, about one run in six still hears a step here, where
-// a window thread that switches the lone effect off and on within milliseconds lands in some interleaving not yet
-// traced (Standard, tempo 0.8: 0.54). Run it with --gtest_also_run_disabled_tests.
-TEST_F(PathSwitchFromWindow, DISABLED_ALoneEffectSwitchedOffFromTheWindowFadesOut)
+TEST_F(PathSwitchFromWindow, ALoneEffectSwitchedOffFromTheWindowFadesOut)
 {
     // The effect stands alone in the host's chain. The window thread switches it off, while a block is played every
     // millisecond: either the audio thread switches it on again between blocks a few blocks later, or the window thread
@@ -1052,12 +1049,15 @@ TEST_F(PathSwitchFromWindow, DISABLED_ALoneEffectSwitchedOffFromTheWindowFadesOu
         effect.SetParameterValueByID(ParameterId::Tempo, tempo, true, true);
         effect.SetEnabled(true);
 
-        host::CSource source({StereoTones(440, 0, 12)});
+        // Play goes on until the window thread has switched the effect off often enough, however busy the machine.
+        constexpr double kSeconds = 8;
+        constexpr double kMostSeconds = 24;
+        constexpr int kOffs = 50;
+        host::CSource source({StereoTones(440, 0, 2 + kMostSeconds * 1.25)});
         host::CPlayback playback(*chain, source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
         host::TAudio output = playback.Render(kRate);
-        constexpr double kSeconds = 8;
         std::atomic<int> ons = 0; ///< Made by the audio thread; the window thread switches off after each.
-        int offs = 0;
+        std::atomic<int> offs = 0;
         {
             std::jthread window([&](std::stop_token stop) {
                 std::mt19937 random(23);
@@ -1080,7 +1080,8 @@ TEST_F(PathSwitchFromWindow, DISABLED_ALoneEffectSwitchedOffFromTheWindowFadesOu
             std::mt19937 random(29);
             std::uniform_int_distribution<int> blocks(2, 8);
             const auto start = std::chrono::steady_clock::now();
-            for (int block = 0, due = 0; output.Frames() < (1 + kSeconds) * kRate; ++block)
+            for (int block = 0, due = 0; output.Frames() < (1 + (offs > kOffs ? kSeconds : kMostSeconds)) * kRate;
+                 ++block)
             {
                 if (!windowSwitchesOn && block >= due && !effect.IsEnabled())
                 {
@@ -1092,12 +1093,13 @@ TEST_F(PathSwitchFromWindow, DISABLED_ALoneEffectSwitchedOffFromTheWindowFadesOu
                 playback.RenderBlock(output, kBlock);
             }
         }
-        EXPECT_GT(offs, 50);
+        EXPECT_GT(offs, kOffs);
 
         // A sine at half scale moves by up to half of its angle a frame, passed dry or at any tempo; the resample
         // effect raises it with the tempo.
         const double hertz = chosen.effect == EffectId::Resample ? 440 * std::max(tempo, 1.0f) : 440;
         const double ownStep = 0.5 * 2 * std::numbers::pi * hertz / kRate;
-        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
+        const double heard = static_cast<double>(output.Frames()) / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, heard)), 1.5 * ownStep);
     }
 }

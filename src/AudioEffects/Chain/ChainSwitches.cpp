@@ -12,6 +12,22 @@ bool HoldsData(IAudioEffect& member)
         return member.GetBufferedBytes(0) != 0;
     return own->HoldsInput() || (!member.IsEnabled(false) && member.CheckStateFlag(StateFlag::LocalStartDone));
 }
+
+/// Whether the chain calculates the member: it can process, or it holds data. The switch of a member of its own is read
+/// once. Another thread may switch it on between two readings: found off where it could process and on where it would
+/// hold data, it would seem to do neither, and the chain's dry pass would stop it from outside its block and play the
+/// input from as far ahead as it had read.
+bool RunsOrHoldsData(IAudioEffect& member)
+{
+    const CAudioEffect* own = CAudioEffect::From(&member);
+    const EffectType type = member.GetEffectType();
+    if (!own || type == EffectType::Chain || type == EffectType::CompoundChain)
+        return member.CanProcess() || HoldsData(member);
+
+    const bool off = member.GetSwitchMask() & Switch::Off;
+    const bool processes = !off && !member.CheckStateFlag(StateFlag::Exclusive);
+    return processes || own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone));
+}
 } // namespace
 
 bool CAudioEffChain::SetEnabled(bool on, bool self, bool automatic)
@@ -114,7 +130,7 @@ bool CAudioEffChain::WasChanged(bool clear, bool members)
 bool CAudioEffChain::CanProcess()
 {
     return CAudioEffect::CanProcess() &&
-           m_members.FindIf([](IAudioEffect* member) { return member->CanProcess() || HoldsData(*member); });
+           m_members.FindIf([](IAudioEffect* member) { return RunsOrHoldsData(*member); });
 }
 
 bool CAudioEffChain::IsActive(uint32_t flags)
