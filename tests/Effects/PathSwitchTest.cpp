@@ -876,10 +876,13 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOnDuringABlockFadesInOnce)
             PutResampleFirst(chain.Container());
         IAudioEffect& member = chain.Active();
 
-        host::CSource source({StereoTones(440, 0, 12)});
+        // Play goes on until the member has been switched off and on often enough, however busy the machine.
+        constexpr double kSeconds = 4;
+        constexpr double kMostSeconds = 16;
+        constexpr int kOffs = 20;
+        host::CSource source({StereoTones(440, 0, 2 + kMostSeconds * 2)});
         host::CPlayback playback(chain.Chain(), source, {Layout::FloatStereo, Layout::FloatStereo, kBlock});
         host::TAudio output = playback.Render(kRate);
-        constexpr double kSeconds = 4;
         std::atomic<int> offs = 0; ///< Made by the audio thread; the window thread switches on after each.
         {
             std::jthread window([&](std::stop_token stop) {
@@ -900,7 +903,8 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOnDuringABlockFadesInOnce)
             std::mt19937 random(17);
             std::uniform_int_distribution<int> blocks(3, 12);
             const auto start = std::chrono::steady_clock::now();
-            for (int block = 0, due = blocks(random); output.Frames() < (1 + kSeconds) * kRate; ++block)
+            for (int block = 0, due = blocks(random);
+                 output.Frames() < (1 + (offs > kOffs ? kSeconds : kMostSeconds)) * kRate; ++block)
             {
                 if (block >= due && member.IsEnabled())
                 {
@@ -911,14 +915,15 @@ TEST_F(PathSwitchFromWindow, AMemberSwitchedOnDuringABlockFadesInOnce)
                 std::this_thread::sleep_until(start + std::chrono::milliseconds(block));
                 playback.RenderBlock(output, kBlock);
             }
-            EXPECT_GT(offs, 20);
+            EXPECT_GT(offs, kOffs);
         }
         member.SetEnabled(true);
         playback.RenderBlock(output, kBlock);
 
         // A sine at half scale moves by up to half of its angle a frame, passed dry or at any tempo.
         const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
-        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1 + kSeconds)), 1.5 * ownStep);
+        const double heard = static_cast<double>(output.Frames()) / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, heard)), 1.5 * ownStep);
     }
 }
 
