@@ -746,11 +746,12 @@ bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
 void CTempoPitchResampleEffContainer::FadeFromInput(CTimeEffect* left)
 {
     // A member that its own block switched off gave what its engine read ahead back to its own input, and plays that
-    // before what the first member reads next.
+    // before what the first member reads next, whether it runs or passes dry: its switch, which another thread may
+    // flip during the block, does not change what comes next.
     auto* reader = dynamic_cast<CTimeEffect*>(FirstMember());
     for (IAudioEffect* member : m_members.Walk())
         if (CTimeEffect* effect = TimeEffectOf(member);
-            effect && IsOn(effect) && effect->UnreadInputFrames() >= CStretchEngine::kHandOverFrames)
+            effect && effect->UnreadInputFrames() >= CStretchEngine::kHandOverFrames)
             reader = effect;
     if (std::optional<TEngineTail> tail = reader ? reader->NextInputTail() : std::nullopt)
     {
