@@ -2,6 +2,7 @@
 
 #include "Support/Dice.h"
 #include "SwitchRound.h"
+#include "WindowThread.h"
 #include "host/TimeChain.h"
 
 #include <TempoPitch/EffectFlags.h>
@@ -9,9 +10,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <functional>
-#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -38,52 +36,6 @@ bool SlicesAnew(const TPathState& before, const TPathState& after)
 {
     return before.Slices() && after.Slices() && (before.pitch != after.pitch || before.tempo != after.tempo);
 }
-
-/// A thread that does one job at a time, while the caller goes on.
-class CWindowThread
-{
-public:
-    void Post(std::function<void()> job)
-    {
-        {
-            const std::scoped_lock lock(m_lock);
-            m_job = std::move(job);
-            m_busy = true;
-        }
-        m_wake.notify_all();
-    }
-
-    bool Busy() const { return m_busy; }
-
-    void Wait() const
-    {
-        while (m_busy)
-            std::this_thread::yield();
-    }
-
-private:
-    void Loop(const std::stop_token& stop)
-    {
-        for (;;)
-        {
-            std::function<void()> job;
-            {
-                std::unique_lock lock(m_lock);
-                if (!m_wake.wait(lock, stop, [this] { return m_job != nullptr; }))
-                    return;
-                job = std::exchange(m_job, nullptr);
-            }
-            job();
-            m_busy = false;
-        }
-    }
-
-    std::mutex m_lock;
-    std::condition_variable_any m_wake;
-    std::function<void()> m_job;
-    std::atomic<bool> m_busy = false;
-    std::jthread m_thread{[this](const std::stop_token& stop) { Loop(stop); }};
-};
 
 const host::TAlgorithm& StartingAlgorithm(const TPathState& state)
 {
