@@ -261,6 +261,16 @@ private:
             double expected;
         };
         std::optional<TTakeOver> takeOver{};
+        /// The spans of one act, whose blocks may each play at the same several paces, that were followed at one
+        /// pace in a row, and the error at the reading before the first of them.
+        struct TPaceRun
+        {
+            int act;
+            std::vector<TPathState> states;
+            double pace;
+            double errorBefore;
+        };
+        std::optional<TPaceRun> paceRun{};
     };
 
     /// Whether an engine takes over in the block from a path that played the frame it read in the block before.
@@ -303,7 +313,8 @@ private:
 
     /// The fit of the blocks from `first` to `last`, from the reading at `from` to the one at `to`, with the silence
     /// after a failed fill taken as holding the source or as a gap in which the time line goes on.
-    TFit Fit(size_t first, size_t last, int64_t from, int64_t to, bool holdsWait) const
+    TFit Fit(size_t first, size_t last, int64_t from, int64_t to, bool holdsWait,
+             std::optional<double> only = std::nullopt) const
     {
         const double rate = m_round.rate;
         int64_t timed = 0; // The frames in which the time line goes on.
@@ -346,9 +357,9 @@ private:
         // paces over the blocks after it would else let the old pace run on through blocks that play only the new
         // one, and keep what a new engine's first grain gains on the time line as the old pace's advance.
         const std::set<double> shared = PacesOfEvery(first, last);
-        for (const double pace : shared.empty() ? PacesOfAny(first, last) : shared)
+        for (const double pace : only ? std::set<double>{*only} : shared.empty() ? PacesOfAny(first, last) : shared)
             consider(fitAt(pace));
-        if (laidAhead || std::abs(best->jump) <= (m_round.floats ? kFloatPaceFitSlack : kShortPaceFitSlack))
+        if (only || laidAhead || std::abs(best->jump) <= (m_round.floats ? kFloatPaceFitSlack : kShortPaceFitSlack))
             return *best;
 
         // A switch from the window thread comes in force at a block's start: the blocks before it play at a pace
@@ -479,7 +490,25 @@ private:
         if (MayPlayGap(from + 1, lastReadable))
             if (const TFit gap = Fit(first, last, from, lastReadable, false); std::abs(gap.jump) < std::abs(fit.jump))
                 fit = gap;
+        // Within one act, blocks that may each play at the same paces play at one of them until a window thread's
+        // switch comes in force. An engine that takes over there opens ahead of the place due and comes back within a
+        // grain, and over a short span that return reads as a slower pace, which the place would then keep for good:
+        // the pace of the spans before stands where it leaves the place nearer to where it was before them.
+        const bool sharesPaces = SharesPaces(first, last);
+        const std::optional<TFollow::TPaceRun>& run = m_follow.paceRun;
+        if (sharesPaces && run && run->act == m_clock.blocks[first].act &&
+            run->states == m_clock.blocks[first].states && run->pace != fit.pace &&
+            PacesOfEvery(first, last).contains(run->pace))
+            if (const TFit kept = Fit(first, last, from, lastReadable, fit.holdsWait, run->pace);
+                std::abs(m_error[from] + kept.jump - run->errorBefore) < std::abs(fit.jump))
+                fit = kept;
         const auto [pace, laidPace, laidFrames, jump, holdsWait] = fit;
+        if (!sharesPaces)
+            m_follow.paceRun.reset();
+        else if (!run || run->act != m_clock.blocks[first].act || run->states != m_clock.blocks[first].states ||
+                 run->pace != pace)
+            m_follow.paceRun =
+                TFollow::TPaceRun{m_clock.blocks[first].act, m_clock.blocks[first].states, pace, m_error[from]};
         m_blockJumps.emplace_back(from, jump);
         if (std::abs(jump) > kLargestJump)
         {
@@ -550,6 +579,20 @@ private:
         for (auto pace = std::next(paces.begin()); pace != paces.end(); ++pace)
             closest = std::min(closest, *pace - *std::prev(pace));
         return 2 * Wobble(m_clock.blocks[index].states).block / closest * m_round.rate;
+    }
+
+    /// Whether the blocks from `first` to `last` belong to one act, lay no grains at an earlier pace, and may each play
+    /// in the same states, of different paces.
+    bool SharesPaces(size_t first, size_t last) const
+    {
+        for (size_t index = first; index <= last; ++index)
+        {
+            const TPlayedBlock& block = m_clock.blocks[index];
+            if (block.laidAhead || block.act < 0 || block.act != m_clock.blocks[first].act ||
+                block.states != m_clock.blocks[first].states)
+                return false;
+        }
+        return HasPaces(first);
     }
 
     /// Whether the states that the block may have played in have different paces.

@@ -402,6 +402,68 @@ TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
     }
 }
 
+// A flurry of switches from the window thread between the resample member and an engine, either of which may be on at
+// the same pace or off at the source's own, both on. Each time that the engine takes over, it opens ahead of the place
+// due and comes back to it within a grain, which over a short span of 16-frame blocks reads as the slower pace of a
+// member that is off: the judge keeps the pace of the spans before it, finds no drift once the flurry is over, and
+// still finds a skip in it.
+TEST(SwitchJudge, KeepsThePaceOfAFlurryThroughTheReturnOfAnEngineThatTakesOver)
+{
+    constexpr int kFrames = 16;
+    constexpr int kSpanBlocks = 56; ///< Of the shortest span that tells the paces apart.
+    constexpr int kToggleBlocks = 4 * kSpanBlocks;
+    constexpr int kFlurryBlocks = 6 * kToggleBlocks;
+    constexpr double kOpening = 0.0035;
+    constexpr double kPace = 1.25;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = false;
+    TPathState resampled;
+    resampled.resamples = true;
+    resampled.highQuality = false;
+    resampled.tempo = static_cast<float>(kPace);
+    TPathState engine = resampled;
+    engine.resamples = false;
+    std::vector<TPathState> flurryStates;
+    for (TPathState state : {resampled, engine})
+    {
+        flurryStates.push_back(state);
+        state.enabled = false;
+        flurryStates.push_back(state);
+    }
+    for (const double skip : {0.0, 0.02})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double source = 0;
+        const int flurry = kRate / kFrames;
+        const int blocks = flurry + kFlurryBlocks + kRate / kFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const bool inFlurry = block >= flurry && block < flurry + kFlurryBlocks;
+            const int into = block - flurry;
+            played.blocks.push_back({kFrames, 0, {resampled}, 0, !inFlurry ? (block < flurry ? 0 : 2) : 1});
+            if (inFlurry)
+                played.blocks.back().states = flurryStates;
+            // The engine takes over at every other toggle, and its return lasts a span.
+            const bool takesOver = inFlurry && into % (2 * kToggleBlocks) == kToggleBlocks;
+            const bool returns = inFlurry && into % (2 * kToggleBlocks) >= kToggleBlocks + kSpanBlocks &&
+                                 into % (2 * kToggleBlocks) < kToggleBlocks + 2 * kSpanBlocks;
+            source += takesOver ? kOpening : 0.0;
+            if (inFlurry && into == kFlurryBlocks / 2 + kSpanBlocks / 2)
+                source += skip;
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                const double level = 0.5 * std::round(32768 * source / kSwitchClockSeconds) / 32768;
+                played.output.push_back(0.5f);
+                played.output.push_back(static_cast<float>(level));
+                source += (kPace - (returns ? kOpening * kRate / (kSpanBlocks * kFrames) : 0.0)) / kRate;
+            }
+        }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // An engine switched on from the window thread starts with a grain that plays the source at its own speed, faster than
 // both paces, and then stands until the time line has caught up with it. The clock cannot tell where the switch came
 // in force there, but the blocks after the call may only play at the new pace: the judge keeps the old one to the
