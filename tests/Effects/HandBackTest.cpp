@@ -884,25 +884,32 @@ TEST_F(HandBack, AMemberSwitchedOnAfterAStopGoesOnFromTheMeanPlaceThatStandardLe
 // the place that each one hears after it lies off the new pace in proportion to its change of pace. Standard lets hear
 // the source about half a crossfade behind its time line when shortening and as far ahead of it when lengthening: a
 // change from one to the other that took up the new mean lead over the time line moved the place heard by about a
-// crossfade more, 36 ms from tempo 1.25 to 0.8.
-TEST_F(HandBack, AChangeOfTempoMovesTheMeanPlaceOfStandardByWhatItsGrainsLaidAheadStandFor)
+// crossfade more, 36 ms from tempo 1.25 to 0.8. Stretching splices in the same way between beats, and a source without
+// beats is one segment, which never ends on a beat that puts the place back: it moved by 21 ms.
+TEST_F(HandBack, AChangeOfTempoMovesTheMeanPlaceOfStandardAndStretchingByWhatTheirGrainsLaidAheadStandFor)
 {
     struct TChange
     {
+        int algorithm;
         float from;
         float alike;  ///< Shortens or lengthens as `from` does.
         float across; ///< Does the other.
     };
     constexpr int kFrames = 512;
-    for (const auto& [from, alike, across] : {TChange{1.25f, 1.1f, 0.8f}, TChange{0.8f, 0.7f, 1.25f}})
+    constexpr TChange kChanges[] = {{AlgorithmId::Standard, 1.25f, 1.1f, 0.8f},
+                                    {AlgorithmId::Standard, 0.8f, 0.7f, 1.25f},
+                                    {AlgorithmId::Stretching, 1.25f, 1.1f, 0.8f},
+                                    {AlgorithmId::Stretching, 0.8f, 0.7f, 1.25f}};
+    for (const auto& [algorithm, from, alike, across] : kChanges)
         for (const int rate : {22050, 44100, 96000})
         {
-            SCOPED_TRACE(testing::Message() << rate << " Hz, tempo " << from << " to " << alike << " or " << across);
+            SCOPED_TRACE(testing::Message() << "algorithm " << algorithm << ", " << rate << " Hz, tempo " << from
+                                            << " to " << alike << " or " << across);
             const int64_t change = 2 * rate / kFrames * kFrames;
             // Source seconds by which a run lets hear the clock ahead of where the tempo puts it, on average over two
             // seconds long after the change.
             const auto ahead = [&](float to) {
-                TStretch stretch = WithAlgorithm(AlgorithmId::Standard);
+                TStretch stretch = WithAlgorithm(algorithm);
                 stretch.tempo = from;
                 const TAct acts[] = {TempoChange(change, to)};
                 const TStereo output = PlayActs(ClockSource(rate), stretch, acts, change + 4 * rate).output;

@@ -84,8 +84,14 @@ bool CStandardStretch::StretchProcess(const TGrainBlock& block, const TRest& res
     // The grains are heard ahead of the time line by a mean lead that goes with the ratio, a crossfade or more apart
     // between lengthening and shortening. At a change of ratio they splice about a place moved by the difference, so
     // that what is heard goes on from where it was on average, rather than skipping or repeating that much. A segment
-    // ends on its beat at the beat's stretched time, whatever the lead, so segments keep to their time line.
-    if (!m_segmented && block.ratio != m_leadRatio)
+    // ends on its beat at the beat's stretched time, whatever the lead, so the next one starts on its time line; but
+    // one without a beat ahead, as in a source without beats, goes on for good and would keep the difference.
+    if (m_start != m_leadSegment)
+    {
+        m_leadMoved = 0;
+        m_leadSegment = m_start;
+    }
+    if (block.ratio != m_leadRatio)
     {
         if (m_leadRatio > 0)
             m_leadMoved += MeanLead(block.settings, m_leadRatio) - MeanLead(block.settings, block.ratio);

@@ -39,6 +39,7 @@ private:
 
     CBuffer<float> m_windowA;
     CBuffer<float> m_windowB;
-    double m_leadMoved = 0; ///< Source frames by which the grains splice about a place other than their mean lead's.
-    double m_leadRatio = 0; ///< The ratio that `m_leadMoved` was last set for; 0 before the first grain.
+    double m_leadMoved = 0;    ///< Source frames by which the grains splice about a place other than their mean lead's.
+    double m_leadRatio = 0;    ///< The ratio that `m_leadMoved` was last set for; 0 before the first grain.
+    int64_t m_leadSegment = 0; ///< The start of the segment that `m_leadMoved` holds in; a new one starts without it.
 };
