@@ -207,10 +207,15 @@ private:
             // After a change of pace, an engine plays out the grains that it had laid: the span of blocks that may
             // hear them is followed as one, from the moment on that fits it best. A further act ends it: after a change
             // of pace the grains that follow were laid at the pace between the two, and after another switch the
-            // blocks may play at a pace that the first ones could not, which the span's one pace would not follow.
+            // blocks may play at a pace that the first ones could not, which the span's one pace would not follow. An
+            // act that leaves the blocks in the states that they were in, as a swap of the members does, plays the
+            // same grains on: read apart, the first blocks alone may hold too little of the wobble of the new pace for
+            // its mean, and the place that they end on would stand for the place from then on.
             size_t last = index;
             while (block.laidAhead && last + 1 < m_clock.blocks.size() &&
-                   m_clock.blocks[last + 1].laidAhead == block.laidAhead && m_clock.blocks[last + 1].act == block.act &&
+                   m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
+                   (m_clock.blocks[last + 1].act == block.act ||
+                    m_clock.blocks[last + 1].states == m_clock.blocks[last].states) &&
                    m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             // A block that may play at either of two paces is fitted over enough blocks for the clock to tell them

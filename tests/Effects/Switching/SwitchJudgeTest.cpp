@@ -831,6 +831,71 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
     }
 }
 
+// An act that leaves the blocks in their states, as a swap of the members while the chosen one plays, ends no such
+// span: the blocks after it play the same grains on. Read apart, the block of the change held too little of Standard's
+// wobble at the new pace for its mean, from a splice ahead of the place down to about the place, and the judge took
+// that for the place: a resample member that went on from the place after it read as a drift of 11 ms, and a skip of
+// 20 ms as one of 9. A skip or a repeat of 20 ms once the grains have played is found.
+TEST(SwitchJudge, KeepsTheSpanOfTheGrainsLaidAtTheOldPaceOverAnActThatLeavesTheStates)
+{
+    constexpr int kRate48 = 48000;
+    constexpr int kFrames = 4096;
+    constexpr int kEngineBlock = 6;  ///< From which on the engine plays, at the old pace.
+    constexpr int kChangeBlock = 12; ///< Of the change of pace; the act that changes nothing follows it.
+    constexpr int kLaidBlocks = 4;   ///< Of the span in which the grains laid before the change may play.
+    constexpr int kOldPaceFrames = 1596;
+    constexpr int kSkipBlock = 26;
+    constexpr int kExactBlock = 30; ///< From which on the resample member plays.
+    constexpr int kBlocks = 42;
+    /// Standard shortens a little: it plays the source at its own speed from a splice on, from a crossfade's lead
+    /// over the place down to a crossfade behind it.
+    constexpr int kSpliceFrames = 26000;
+    constexpr double kWobbleSeconds = 0.0136;
+    TSwitchRound round;
+    round.rate = kRate48;
+    TPathState exact;
+    exact.resamples = true;
+    exact.highQuality = false;
+    exact.tempo = 2;
+    TPathState fast;
+    fast.tempo = exact.tempo;
+    TPathState slower = fast;
+    slower.tempo = 1.05f;
+    TPathState back = exact;
+    back.tempo = slower.tempo;
+    for (const double skip : {0.0, 0.02, -0.02})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double due = 0;
+        const int64_t change = int64_t{kChangeBlock} * kFrames + kOldPaceFrames;
+        for (int block = 0; block < kBlocks; ++block)
+        {
+            const int act = block < kEngineBlock    ? -1
+                            : block < kChangeBlock  ? 0
+                            : block == kChangeBlock ? 1
+                            : block < kExactBlock   ? 2
+                                                    : 3;
+            TPlayedBlock playedBlock{kFrames, 0, {act < 0 ? exact : act == 0 ? fast : act < 3 ? slower : back}, 0, act};
+            if (act >= 1 && block < kChangeBlock + kLaidBlocks)
+                playedBlock.laidAhead = fast;
+            played.blocks.push_back(playedBlock);
+            if (block == kSkipBlock)
+                due += skip;
+            for (int frame = 0; frame < kFrames; ++frame)
+            {
+                const int64_t since = int64_t{block} * kFrames + frame - change;
+                double wobble = 0;
+                if (since >= 0 && act < 3)
+                    wobble = kWobbleSeconds * (1.0 - 2.0 * static_cast<double>(since % kSpliceFrames) / kSpliceFrames);
+                AppendClock(played, due + wobble);
+                due += (since < 0 ? fast : slower).Pace() / kRate48;
+            }
+        }
+        ExpectFindings(round, played, skip != 0);
+    }
+}
+
 // Standard at a high tempo wobbles about its place by a crossfade and more, from a grain's start to its splice. Over
 // a change of tempo and back, the grains laid at the old pace play on for a while each time, and the place is where it
 // was once they have played: the judge, free in how long they play, takes the place after them from the mean of what
