@@ -460,6 +460,11 @@ bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
 int CTempoPitchResampleEffContainer::SwapEffects(IAudioEffect* first, IAudioEffect* second)
 {
     const CStreamClaim claim = ClaimStream();
+    // The swap winds the members down first. A member that gives back what its engine read ahead then moves its count
+    // back with it, and the ring that it gave up is tied to that count: the counts are taken after it, or the ring
+    // would take up again where the engine had read to, with the read-ahead as its history.
+    const CEdit edit(*this, LockOperation::SwapMembers);
+    edit.WindDown();
     CAudioEffect* formerFirst = FirstMember();
     CTimeEffect* const members[] = {TimeEffectOf(first), TimeEffectOf(second)};
     // What the second member took from the first and holds unread lies behind the first member's count. The swap

@@ -201,7 +201,6 @@ protected:
         bool m_waitedInVain = false;
     };
 
-private:
     /// A change of the members. While it lives no block begins, unless one was running and did not end in time. It is
     /// a session of its own, so the edits inside it do not wait again for a block that it gave up on.
     class CEdit
@@ -228,6 +227,7 @@ private:
         std::optional<CEffectLockGuard> m_lock;
     };
 
+private:
     /// What a block has to wind down before it runs, because an edit could not do so while another block ran.
     enum WindDownPart : uint32_t
     {
