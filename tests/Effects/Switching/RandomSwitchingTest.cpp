@@ -26,9 +26,10 @@ constexpr int kActsAfterFinding = 2;
 /// Rounds that among them throw every switch, with every host answer, layout and kind of block; then one that changes
 /// Slicing's pitch while a slice of the old pitch overlaps the next one, one that bypasses the engine while it still
 /// plays grains laid before a change of tempo, one that plays Slicing at tempo 2 a fifth down, whose first slices are
-/// heard alone before three overlap, and one that switches Standard off soon after a change of tempo.
-constexpr uint32_t kCheckedSeeds[] = {20,   37,   39,   43,   47,    84,    127,   174,
-                                      1286, 1332, 1423, 1518, 72005, 74112, 80292, 93150};
+/// heard alone before three overlap, one that switches Standard off soon after a change of tempo, and one that swaps
+/// the members while the tempo-pitch member is bypassed and ends the bypass right after.
+constexpr uint32_t kCheckedSeeds[] = {20,   37,   39,   43,    47,    84,    127,   174,   1286,
+                                      1332, 1423, 1518, 72005, 74112, 80292, 93150, 160075};
 
 void Answer(host::CStandInHost& standIn, const THostAnswers& answers)
 {
