@@ -411,12 +411,14 @@ void CTempoPitchResampleEffContainer::OnDryBlock(std::span<uint8_t> block)
 // to end in the blocks of the container too, or its rest would be cut off where the chain goes on without it.
 bool CTempoPitchResampleEffContainer::CanProcess()
 {
-    // The members first: one that another thread switches off meanwhile is found on there, or off by the checks below.
+    // The members first: one that is on is found there. One found off may be switched on before the checks below,
+    // which therefore do not read the switches again: else a member found off there and on here would hold its input
+    // ahead through a dry pass of the container that plays the host's.
     if (CAudioEffChain::CanProcess())
         return true;
     const bool switches = m_switching || (TakePendingChanges(false).b & ContainerUpdate::SwitchSelection);
     const bool wakes = MemberLeftNeutralHasWork();
-    const bool busy = switches || wakes || m_fade.IsUnderWay() || MemberOffHoldsEngineInput();
+    const bool busy = switches || wakes || m_fade.IsUnderWay() || MemberHoldsEngineInput();
     return busy ? CAudioEffect::CanProcess() : CAudioEffChain::CanProcess();
 }
 
@@ -449,11 +451,11 @@ bool CTempoPitchResampleEffContainer::WakeMemberLeftNeutral()
     return true;
 }
 
-bool CTempoPitchResampleEffContainer::MemberOffHoldsEngineInput()
+bool CTempoPitchResampleEffContainer::MemberHoldsEngineInput()
 {
     return m_members.FindIf([](IAudioEffect* member) {
         auto* effect = TimeEffectOf(member);
-        return effect && !effect->IsEnabled() && effect->HoldsInputAhead();
+        return effect && effect->HoldsInputAhead();
     });
 }
 
@@ -600,7 +602,7 @@ void CTempoPitchResampleEffContainer::SwitchSelection()
 
     m_switching = true;
     // Before it is switched off: the framework's stop of a member would make what it read ahead readable again.
-    const bool passedThrough = PassedThrough(other) || PassesDry(other);
+    const bool passedThrough = PassedThrough(other) || PassesDry(other, IsOn(other));
     const std::optional<TEngineTail> tail = Leave(other);
     if (tail)
         FadeFrom(*tail);
@@ -739,12 +741,11 @@ bool CTempoPitchResampleEffContainer::PassedThrough(IAudioEffect* member)
 
 // Until it starts, the framework passes the input of a member that is on but has nothing to do, or is bypassed, as it
 // comes, so that what it would have played next is the input that follows; a member that starts an engine there must
-// fade in from that.
-bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member)
+// fade in from that. `on` is the member's switch as the caller read it once.
+bool CTempoPitchResampleEffContainer::PassesDry(IAudioEffect* member, bool on)
 {
     auto* effect = TimeEffectOf(member);
-    return effect && effect->IsEnabled() && !effect->HasState(StateFlag::LocalStartDone) &&
-           effect->PassesDryOnRestart();
+    return on && effect && !effect->HasState(StateFlag::LocalStartDone) && effect->PassesDryOnRestart(on);
 }
 
 // What the member passed through would have played next is the input that the chain's first member reads next.
@@ -800,13 +801,14 @@ std::optional<TEngineTail> CTempoPitchResampleEffContainer::TakeLeftTail(CAudioE
 
 // A member may also be switched off otherwise than by the selection. One that is on passes dry as well once its local
 // play has stopped, when it is bypassed or left neutral: it does not start again, but its engine still holds what it
-// read ahead.
+// read ahead. Each switch is read once: one found on, and off a moment later, would be neither left here nor stopped
+// by its own block, which stops only a member whose play has started.
 std::optional<TEngineTail> CTempoPitchResampleEffContainer::LeaveWithMembersOff()
 {
     std::optional<TEngineTail> tail;
     for (IAudioEffect* member : m_members.Walk())
     {
-        if (member->IsEnabled() && !PassesDry(member))
+        if (const bool on = member->IsEnabled(); on && !PassesDry(member, on))
             continue;
         if (std::optional<TEngineTail> left = Leave(member))
             tail = left;

@@ -90,11 +90,11 @@ private:
 
     std::optional<TEngineTail> Leave(IAudioEffect* member);
     std::optional<TEngineTail> LeaveWithMembersOff();
-    bool MemberOffHoldsEngineInput();
+    bool MemberHoldsEngineInput();
     bool MemberLeftNeutralHasWork();
     bool WakeMemberLeftNeutral();
     static bool PassedThrough(IAudioEffect* member);
-    static bool PassesDry(IAudioEffect* member);
+    static bool PassesDry(IAudioEffect* member, bool on);
     /// From the input that the first member reads next, with what is left of the fade of `left`, a member that passed
     /// dry until the switch, if any.
     void FadeFromInput(CTimeEffect* left);

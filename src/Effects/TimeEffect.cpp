@@ -486,9 +486,9 @@ void CTimeEffect::OnBeforeBlock()
     m_blockThread = std::this_thread::get_id();
 }
 
-bool CTimeEffect::PassesDryOnRestart()
+bool CTimeEffect::PassesDryOnRestart(bool on)
 {
-    return !IsEnabled() || IsBypassed() || !IsActive();
+    return !on || IsBypassed() || !IsActive();
 }
 
 void CTimeEffect::OnDryBlock(std::span<uint8_t> block)

@@ -70,7 +70,9 @@ public:
     /// Whether the effect holds input or a path's state that `LeaveChain` would give back or fade from.
     virtual bool HoldsInputAhead() { return HoldsEngineInput(); }
     /// Whether a block that finds the effect's local play stopped passes its input dry instead of starting it again.
-    bool PassesDryOnRestart();
+    bool PassesDryOnRestart() { return PassesDryOnRestart(IsEnabled()); }
+    /// The same for the switch as the caller read it: another thread may have flipped it since.
+    bool PassesDryOnRestart(bool on);
 
     /// Leaves the chain's play to another member, from the source frame that this effect played last: what it read
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
