@@ -210,13 +210,15 @@ private:
             // blocks may play at a pace that the first ones could not, which the span's one pace would not follow. An
             // act that leaves the blocks in the states that they were in, as a swap of the members does, plays the
             // same grains on: read apart, the first blocks alone may hold too little of the wobble of the new pace for
-            // its mean, and the place that they end on would stand for the place from then on.
+            // its mean, and the place that they end on would stand for the place from then on. A flurry's switch may
+            // come in force at the start of any of its blocks, at another of their paces, which the span's one pace
+            // after the grains would not follow: each of those blocks is read on its own.
             size_t last = index;
             while (block.laidAhead && last + 1 < m_clock.blocks.size() &&
                    m_clock.blocks[last + 1].laidAhead == block.laidAhead &&
                    (m_clock.blocks[last + 1].act == block.act ||
                     m_clock.blocks[last + 1].states == m_clock.blocks[last].states) &&
-                   m_clock.blocks[last + 1].segment == block.segment)
+                   !MaySwitchPaceAtStart(last + 1) && m_clock.blocks[last + 1].segment == block.segment)
                 ++last;
             // A block that may play at either of two paces is fitted over enough blocks for the clock to tell them
             // apart: in a short one the 16-bit clock reads in steps larger than the paces' difference, and would
@@ -599,6 +601,10 @@ private:
         }
         return HasPaces(first);
     }
+
+    /// Whether a switch from the window thread may come in force at the block's start, at another pace than the block
+    /// before played at: it may play at several paces, and not as a member that may be on or off, which stays so.
+    bool MaySwitchPaceAtStart(size_t index) const { return HasPaces(index) && !OnOrOff(m_clock.blocks[index].states); }
 
     /// Whether the states that the block may have played in have different paces.
     bool HasPaces(size_t index) const

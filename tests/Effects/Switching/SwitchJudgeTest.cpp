@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 namespace
 {
@@ -779,7 +780,9 @@ TEST(SwitchJudge, TakesAnOpeningAheadOfThePlaceBeforeAChangeOfPaceForNoGrainsOfT
 
 // A further act ends that span: a flurry of selections from the window thread, while the grains may still play, may
 // bring in the other member at a pace beyond both, at which the blocks before the flurry could not play. The judge
-// follows the flurry at that pace, and still finds a skip in it.
+// follows the flurry at that pace, and still finds a skip in it. A flurry may also come back to the member that laid
+// the grains, at the start of any of its blocks: followed over one span at one pace after the grains, blocks of one
+// member and then of the other read as a jump of 65 ms at blocks of 4096 frames, from tempo 0.5 to 2 and multi-sync.
 TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
 {
     constexpr double kChangeSeconds = 1;
@@ -788,28 +791,47 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
     constexpr double kFlurrySeconds = 1.1;
     constexpr double kBackSeconds = 1.6;
     constexpr double kSkipSeconds = 1.4;
-    TSwitchRound round;
-    round.rate = kRate;
-    TPathState slow;
-    slow.tempo = 0.5f;
-    TPathState faster = slow;
-    faster.tempo = 0.8f;
-    TPathState other;
-    other.resamples = true;
-    other.highQuality = false;
-    other.tempo = 1.25f;
-    for (const double skip : {0.0, 0.1})
+    struct TCase
     {
-        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        float slow;   ///< The pace before the change.
+        float faster; ///< After it.
+        float other;  ///< Of the other member.
+        int frames;   ///< Of each block.
+        /// The blocks of the flurry that play the member which laid the grains, counted from its first; none for a
+        /// flurry that plays the other member throughout.
+        std::vector<int> laying;
+        double skip;
+    };
+    const std::vector<int> others;
+    const std::vector<int> comesBack = {0, 3, 5};
+    for (const TCase& test :
+         {TCase{0.5f, 0.8f, 1.25f, kBlockFrames, others, 0.0}, TCase{0.5f, 0.8f, 1.25f, kBlockFrames, others, 0.1},
+          TCase{0.5f, 2.0f, 1.0f, 4096, comesBack, 0.0}, TCase{0.5f, 2.0f, 1.0f, 4096, comesBack, 0.1}})
+    {
+        SCOPED_TRACE(testing::Message() << "paces " << test.slow << ", " << test.faster << ", " << test.other
+                                        << ", blocks of " << test.frames << ", skip " << test.skip);
+        TSwitchRound round;
+        round.rate = kRate;
+        TPathState slow;
+        slow.tempo = test.slow;
+        TPathState faster = slow;
+        faster.tempo = test.faster;
+        TPathState other;
+        other.resamples = true;
+        other.highQuality = false;
+        other.tempo = test.other;
         TPlayedRound played;
         double source = 0;
-        const int blocks = 3 * kRate / kBlockFrames;
+        const int blocks = 3 * kRate / test.frames;
+        int flurryBlock = 0;
         for (int block = 0; block < blocks; ++block)
         {
-            const double seconds = static_cast<double>(block) * kBlockFrames / kRate;
-            const double end = static_cast<double>(block + 1) * kBlockFrames / kRate;
+            const double seconds = static_cast<double>(block) * test.frames / kRate;
+            const double end = static_cast<double>(block + 1) * test.frames / kRate;
             const bool flurry = seconds >= kFlurrySeconds && seconds < kBackSeconds;
-            TPlayedBlock playedBlock{kBlockFrames, 0, {seconds < kChangeSeconds ? slow : faster}, 0, -1};
+            const bool lays = flurry && std::ranges::find(test.laying, flurryBlock) != test.laying.end();
+            flurryBlock += flurry ? 1 : 0;
+            TPlayedBlock playedBlock{test.frames, 0, {seconds < kChangeSeconds ? slow : faster}, 0, -1};
             if (end > kChangeSeconds)
                 playedBlock.act = seconds < kFlurrySeconds ? 0 : seconds < kBackSeconds ? 1 : 2;
             if (seconds <= kChangeSeconds && kChangeSeconds < end)
@@ -819,15 +841,16 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
             if (end > kChangeSeconds && seconds < kChangeSeconds + kLaidAheadSeconds)
                 playedBlock.laidAhead = slow;
             if (seconds <= kSkipSeconds && kSkipSeconds < end)
-                source += skip;
+                source += test.skip;
             AppendBlock(played, playedBlock, [&](int64_t frame) {
                 const double heard = source;
                 const double at = static_cast<double>(frame) / kRate;
-                source += (at < kChangeSeconds + kOldPaceSeconds ? slow : flurry ? other : faster).Pace() / kRate;
+                const TPathState& inForce = flurry && !lays ? other : faster;
+                source += (at < kChangeSeconds + kOldPaceSeconds ? slow : inForce).Pace() / kRate;
                 return heard;
             });
         }
-        ExpectFindings(round, played, skip > 0);
+        ExpectFindings(round, played, test.skip > 0);
     }
 }
 
