@@ -297,11 +297,12 @@ bool CTimeEffect::ClaimForPathChange(CStreamClaim& claim)
 }
 
 // Another thread that holds the stream, as a switch on does until the effect is on, leaves the engine as it was: it may
-// hold input still, and a container that passed dry meanwhile would play the host's read-ahead.
+// hold input still, and a container that passed dry meanwhile would play the host's read-ahead. Inside the effect's own
+// block the engine can be looked at.
 bool CTimeEffect::HoldsEngineInput()
 {
-    const CStreamClaim claim = ClaimStream(0);
-    if (!claim)
+    CStreamClaim claim;
+    if (!CalculatesHere() && !(claim = ClaimStream(0)))
         return true;
     const CAsynchFillContext* context = m_input.context;
     const CInputRing* ring = context ? context->ring : nullptr;
@@ -484,6 +485,19 @@ bool CTimeEffect::LeavesStopToNextBlock()
 void CTimeEffect::OnBeforeBlock()
 {
     m_blockThread = std::this_thread::get_id();
+}
+
+// A block that passed it dry would else play the input from as far ahead as the engine had read. What the engine or the
+// path of the last block would have played next, the dry pass fades from.
+bool CTimeEffect::KeepsReadAheadForNextBlock()
+{
+    return HasState(StateFlag::LocalPlaying) && !HasState(StateFlag::LocalStartDone) && HoldsInputAhead();
+}
+
+void CTimeEffect::OnDryPassUnstarted()
+{
+    if (std::optional<TEngineTail> tail = LeaveChain(*this))
+        m_fade.Start(*tail);
 }
 
 bool CTimeEffect::PassesDryOnRestart(bool on)

@@ -73,6 +73,8 @@ public:
     bool PassesDryOnRestart() { return PassesDryOnRestart(IsEnabled()); }
     /// The same for the switch as the caller read it: another thread may have flipped it since.
     bool PassesDryOnRestart(bool on);
+    /// A wind-down of the chain keeps the engine, or the path of the last block, for the next block to go on with.
+    bool KeepsReadAheadForNextBlock() override;
 
     /// Leaves the chain's play to another member, from the source frame that this effect played last: what it read
     /// ahead goes back into `first`'s input, the member that the chain's input reaches first. Answers what this
@@ -148,6 +150,9 @@ protected:
     void OnBeforeBlock() override;
     /// A dry pass fades in from the path that played before it.
     void OnDryBlock(std::span<uint8_t> block) override;
+    /// A block that passes dry after a wind-down leaves what the engine, or the path of the last block, kept for it, as
+    /// a stop within the block does.
+    void OnDryPassUnstarted() override;
     /// After a dry pass, what it would have played next, for the effect's own way to fade in from; else nothing.
     std::optional<TEngineTail> TakeDryTail();
     int OnValidate() override { return AE_OK; }

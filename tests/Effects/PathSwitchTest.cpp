@@ -705,6 +705,97 @@ TEST_F(PathSwitchFromWindow, ASwapOfTheMembersLetsTheFadeOfASwitchEnd)
 
 namespace
 {
+/// Runs a call of another thread's once, from within the next block, as the block's first effect below `outer` asks
+/// for its thread: after `outer` has looked at its members, and before that member looks at its own switch.
+class CThreadWithinBlock final : public host::CStandInHost
+{
+public:
+    IAudioEffect* outer = nullptr;
+    std::function<void()> call;
+
+    int AE_CALL GetThreadSlot() override
+    {
+        if (call && outer && outer->GetState() == EffectState::CalcAsynch)
+            std::thread(std::exchange(call, nullptr)).join();
+        return CStandInHost::GetThreadSlot();
+    }
+};
+} // namespace
+
+TEST_F(PathSwitchFromWindow, AnEffectSwitchedOffRightAfterAWindDownGivesBackWhatItReadAhead)
+{
+    // An edit between blocks winds the chain down, and the effect that plays keeps its engine for its next block to go
+    // on with: the container's members are swapped, or an effect that is off is added after the lone effect. Then the
+    // effect is switched off or bypassed: in the container by another thread within that block, once the container
+    // has found it on; alone, between the blocks. Its next block must not pass the host's input dry from as far ahead
+    // as its engine had read.
+    struct TCase
+    {
+        bool alone;
+        const char* algorithm;
+        bool bypasses; ///< Else the effect is switched off.
+    };
+    const TCase cases[] = {{false, "standard", false},    {false, "standard", true},   {false, "resample", false},
+                           {false, "resample-hq", false}, {true, "standard", false},   {true, "standard", true},
+                           {true, "resample", false},     {true, "resample-hq", false}};
+    CThreadWithinBlock within;
+    const host::CModule module(folder.CopyBuilt("TempoPitch.dll", "WithinBlock.dll"));
+    for (const auto& [alone, algorithm, bypasses] : cases)
+    {
+        SCOPED_TRACE(testing::Message() << algorithm << (alone ? ", alone" : ", in the container")
+                                        << (bypasses ? ", bypassed" : ", switched off"));
+        const host::TAlgorithm& chosen = host::FindAlgorithm(algorithm);
+        std::optional<host::CTimeChain> container;
+        host::TEffectPtr chain;
+        IAudioEffect* effect = nullptr;
+        if (alone)
+        {
+            chain = host::CreateEffect(module, EffectId::Chain, host::MakeFormat(within));
+            effect = host::CreateEffect(module, chosen.effect, host::MakeFormat(within)).release();
+            ASSERT_GE(chain->AddEffect(effect), AE_OK); // The chain holds it.
+            effect->SetParameterValueByID(chosen.parameter, chosen.value, true, true);
+            effect->SetParameterValueByID(ParameterId::Tempo, kTempo, true, true);
+            effect->SetEnabled(true);
+        }
+        else
+        {
+            container.emplace(module, within, chosen);
+            container->Set(ParameterId::Tempo, kTempo);
+            effect = &container->Active();
+        }
+        const auto switchOff = [effect, bypasses] { bypasses ? effect->SetBypassed(true) : effect->SetEnabled(false); };
+
+        host::CSource source({StereoTones(440, 0, 4)});
+        host::CPlayback playback(alone ? *chain : container->Chain(), source,
+                                 {Layout::FloatStereo, Layout::FloatStereo, kBlock});
+        host::TAudio output = playback.Render(kRate);
+        if (alone)
+        {
+            IAudioEffect* off = host::CreateEffect(module, EffectId::Resample, host::MakeFormat(within)).release();
+            ASSERT_GE(chain->AddEffect(off), AE_OK);
+            switchOff();
+        }
+        else
+        {
+            IAudioEffect& members = container->Container();
+            ASSERT_EQ(members.SwapEffects(members.GetEffectAt(0), members.GetEffectAt(1)), AE_OK);
+            within.outer = &members;
+            within.call = switchOff;
+        }
+        for (int block = 0; block < kRate / kBlock; ++block)
+            playback.RenderBlock(output, kBlock);
+        EXPECT_FALSE(within.call) << "the effect was never switched";
+        within.outer = nullptr;
+
+        // Both sides of the switch play the tone, at most as high as it is: a sine at half scale moves by up to half of
+        // its angle a frame.
+        const double ownStep = 0.5 * 2 * std::numbers::pi * 440 / kRate;
+        EXPECT_LT(LargestStep(Channel(output.samples, 0, 0.5, 1.9)), 1.5 * ownStep);
+    }
+}
+
+namespace
+{
 /// What plays: one time effect alone, or the container with one of its members chosen.
 enum class Player
 {

@@ -3,14 +3,17 @@
 namespace
 {
 /// A member that has buffered input must go on being calculated, or that input would be lost. So must one switched off
-/// whose local play has yet to stop: its next block stops it, and hands on what it read ahead with a fade from what it
-/// would have played, where the chain's own dry pass would play the input from as far ahead as the member had read.
+/// whose local play has yet to stop, or that a wind-down left holding what it read ahead: its next block hands that on
+/// with a fade from what it would have played, where the chain's own dry pass would play the input from as far ahead
+/// as the member had read.
 bool HoldsData(IAudioEffect& member)
 {
-    const CAudioEffect* own = CAudioEffect::From(&member);
+    CAudioEffect* own = CAudioEffect::From(&member);
     if (!own)
         return member.GetBufferedBytes(0) != 0;
-    return own->HoldsInput() || (!member.IsEnabled(false) && member.CheckStateFlag(StateFlag::LocalStartDone));
+    const bool off = !member.IsEnabled(false);
+    return own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone)) ||
+           (off && own->KeepsReadAheadForNextBlock());
 }
 
 /// Whether the chain calculates the member: it can process, or it holds data. The switch of a member of its own is read
@@ -19,14 +22,15 @@ bool HoldsData(IAudioEffect& member)
 /// input from as far ahead as it had read.
 bool RunsOrHoldsData(IAudioEffect& member)
 {
-    const CAudioEffect* own = CAudioEffect::From(&member);
+    CAudioEffect* own = CAudioEffect::From(&member);
     const EffectType type = member.GetEffectType();
     if (!own || type == EffectType::Chain || type == EffectType::CompoundChain)
         return member.CanProcess() || HoldsData(member);
 
     const bool off = member.GetSwitchMask() & Switch::Off;
     const bool processes = !off && !member.CheckStateFlag(StateFlag::Exclusive);
-    return processes || own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone));
+    return processes || own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone)) ||
+           (off && own->KeepsReadAheadForNextBlock());
 }
 } // namespace
 

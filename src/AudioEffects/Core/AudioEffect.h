@@ -450,6 +450,9 @@ public:
     int GetLatencyFrames();
     /// Whether any input is still unread, that handed back included: the effect must play it before it may go dry.
     bool HoldsInput() const;
+    /// Whether the effect, its local start undone without a stop of its stream, as a wind-down of its chain leaves it,
+    /// kept what it read ahead for its next block to go on with: a block that passes it dry must first give that back.
+    virtual bool KeepsReadAheadForNextBlock() { return false; }
 
     /// Stores, and answers, further latency in bytes.
     int SetExtraLatency(int bytes);
@@ -534,6 +537,8 @@ protected:
     virtual void OnBeforeBlock() {}
     /// Sees a block that passed dry, in the effect's own layout, before it is widened to the caller's.
     virtual void OnDryBlock(std::span<uint8_t> /*block*/) {}
+    /// As a block that passes dry begins, before it reads the input, when the effect kept what it read ahead for it.
+    virtual void OnDryPassUnstarted() {}
     /// How the host is to drive the effect; 1 and 2 make it a compound.
     virtual int GetHostMode(const THostSetup* /*setup*/) { return AE_ERR_FAILED; }
     /// Applies a change at once, inside the exclusive section, or answers `AE_QUEUED`.

@@ -209,6 +209,8 @@ int CAudioEffect::PassDry(const TBlock& block, int inputBytes, int countedBytes)
 {
     if (HasState(StateFlag::LocalStartDone) && !HasState(StateFlag::Exclusive))
         OnLocalPlayStop();
+    else if (!HasState(StateFlag::Exclusive) && KeepsReadAheadForNextBlock())
+        OnDryPassUnstarted();
     RewindDataBuffers();
     if (m_dataBuffers.Count() != block.ChannelCount() || HasUnevenDataBuffers())
         return AE_OK;
