@@ -500,14 +500,19 @@ private:
         // Within one act, blocks that may each play at the same paces play at one of them until a window thread's
         // switch comes in force. An engine that takes over there opens ahead of the place due and comes back within a
         // grain, and over a short span that return reads as a slower pace, which the place would then keep for good:
-        // the pace of the spans before stands where it leaves the place nearer to where it was before them.
+        // the pace of the spans before stands where it leaves the place nearer to where it was before them. So it does
+        // where the span reads as the slower pace up to a switch and the run's after it: a span that ended on a
+        // grain's run-up ahead of its place took that lead for a jump, and the splice back within the next one would
+        // read as the frames played at the slower pace, which would never give that lead back.
         const bool sharesPaces = SharesPaces(first, last);
         const std::optional<TFollow::TPaceRun>& run = m_follow.paceRun;
+        const bool slowerFirst = fit.laidFrames > 0 && fit.laidPace != fit.pace;
         if (sharesPaces && run && run->act == m_clock.blocks[first].act &&
-            run->states == m_clock.blocks[first].states && run->pace != fit.pace &&
+            run->states == m_clock.blocks[first].states && (run->pace != fit.pace || slowerFirst) &&
             PacesOfEvery(first, last).contains(run->pace))
             if (const TFit kept = Fit(first, last, from, lastReadable, fit.holdsWait, run->pace);
-                std::abs(m_error[from] + kept.jump - run->errorBefore) < std::abs(fit.jump))
+                std::abs(m_error[from] + kept.jump - run->errorBefore) <
+                std::max(std::abs(fit.jump), std::abs(m_error[from] + fit.jump - run->errorBefore)))
                 fit = kept;
         const auto [pace, laidPace, laidFrames, jump, holdsWait] = fit;
         if (!sharesPaces)

@@ -465,6 +465,73 @@ TEST(SwitchJudge, KeepsThePaceOfAFlurryThroughTheReturnOfAnEngineThatTakesOver)
     }
 }
 
+// A flurry of switches from the window thread between the resample member and an engine a fifth up, either of which
+// may be on at the same pace or off at the source's own, both on. Within each visit the engine's grains play at the
+// pitch's pace, ahead of its time line, until a splice pulls the place back, and a visit may end on that run-up, where
+// the hand-back returns to the place due. A span that ends on the run-up reads its lead as a jump, and the splice back
+// in the next one could read as frames played at the slower pace: the judge gives that lead back, finds no drift once
+// the flurry is over, and still finds a skip after it.
+TEST(SwitchJudge, GivesBackTheLeadOfAGrainInAFlurryOfVisitsOfAnEngineThatRunsAheadOfItsTimeLine)
+{
+    constexpr double kPace = 1.25;
+    constexpr double kGrainPace = 1.5;
+    constexpr double kSwing = 0.013; ///< Of the place about the time line, within a grain.
+    constexpr int kVisitBlocks = 6;  ///< Ends on a run-up.
+    constexpr int kBetweenBlocks = 9;
+    constexpr int kVisits = 3;
+    TSwitchRound round;
+    round.rate = kRate;
+    round.floats = true;
+    TPathState resampled;
+    resampled.resamples = true;
+    resampled.highQuality = false;
+    resampled.tempo = static_cast<float>(kPace);
+    TPathState engine = resampled;
+    engine.resamples = false;
+    engine.pitch = 7;
+    std::vector<TPathState> flurryStates;
+    for (TPathState state : {resampled, engine})
+    {
+        flurryStates.push_back(state);
+        state.enabled = false;
+        flurryStates.push_back(state);
+    }
+    for (const double skip : {0.0, 0.02})
+    {
+        SCOPED_TRACE(testing::Message() << "skip " << skip);
+        TPlayedRound played;
+        double line = 0; // The place due.
+        const int flurry = kRate / kBlockFrames;
+        const int flurryBlocks = kVisits * (kBetweenBlocks + kVisitBlocks) + kBetweenBlocks;
+        const int blocks = flurry + flurryBlocks + 2 * kRate / kBlockFrames;
+        for (int block = 0; block < blocks; ++block)
+        {
+            const bool inFlurry = block >= flurry && block < flurry + flurryBlocks;
+            const int into = (block - flurry) % (kBetweenBlocks + kVisitBlocks);
+            const bool visits = inFlurry && into >= kBetweenBlocks;
+            const auto visitStart =
+                static_cast<int64_t>(played.output.size() / 2) - (into - kBetweenBlocks) * int64_t{kBlockFrames};
+            TPlayedBlock playedBlock{kBlockFrames, 0, {resampled}, 0, !inFlurry ? (block < flurry ? 0 : 2) : 1};
+            if (inFlurry)
+                playedBlock.states = flurryStates;
+            if (block == flurry + flurryBlocks + 2)
+                line += skip;
+            AppendBlock(played, playedBlock, [&](int64_t frame) {
+                double heard = line;
+                if (visits)
+                {
+                    // The grains open on the place due, run ahead at the pitch's pace and splice back by the swing.
+                    const double lead = (kGrainPace - kPace) * static_cast<double>(frame - visitStart) / kRate;
+                    heard += std::fmod(lead + kSwing / 2, kSwing) - kSwing / 2;
+                }
+                line += kPace / kRate;
+                return heard;
+            });
+        }
+        ExpectFindings(round, played, skip > 0);
+    }
+}
+
 // An engine switched on from the window thread starts with a grain that plays the source at its own speed, faster than
 // both paces, and then stands until the time line has caught up with it. The clock cannot tell where the switch came
 // in force there, but the blocks after the call may only play at the new pace: the judge keeps the old one to the
