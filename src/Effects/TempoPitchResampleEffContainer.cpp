@@ -79,6 +79,14 @@ uint32_t EnableCallsOf(IAudioEffect& member)
     return effect ? effect->EnableCalls() : 0;
 }
 
+/// How often the member was bypassed or its bypass ended, and what the last of those calls gave; 0 and the bypass as it
+/// stands for one that does not count them.
+std::pair<uint32_t, bool> BypassCallsOf(IAudioEffect& member)
+{
+    const CTimeEffect* effect = TimeEffectOf(&member);
+    return effect ? std::pair(effect->BypassCalls(), effect->BypassGiven()) : std::pair(0u, member.IsBypassed());
+}
+
 /// How often the member was given a tempo; 0 for one that does not count it.
 uint32_t TempoSetsOf(IAudioEffect& member)
 {
@@ -650,7 +658,12 @@ THostChanges CTempoPitchResampleEffContainer::ChangedByHost(IAudioEffect& member
     const TOwnSettings& own = OwnSettingsSlot(member);
     if (own.member != &member)
         return {};
-    return {EnableCallsOf(member) != own.calls, member.IsBypassed() != own.bypassed,
+    // A call from another thread is counted before its bypass is stored: a switch that looks meanwhile finds the old
+    // bypass, and would hand the other member's over the host's.
+    const auto [bypassCalls, bypassGiven] = BypassCallsOf(member);
+    const bool bypassed =
+        member.IsBypassed() != own.bypassed || (bypassCalls != own.bypassCalls && bypassGiven != own.bypassed);
+    return {EnableCallsOf(member) != own.calls, bypassed,
             ValueOf(member, ParameterId::Tempo) != own.tempo || TempoSetsOf(member) != own.tempoSets};
 }
 
@@ -661,7 +674,11 @@ void CTempoPitchResampleEffContainer::RecordOwnSettings(IAudioEffect& member, TH
     if (!known || !kept.switched)
         own.calls = EnableCallsOf(member);
     if (!known || !kept.bypassed)
+    {
+        // The count first: a call counted after it stored its bypass is seen by that.
+        own.bypassCalls = BypassCallsOf(member).first;
         own.bypassed = member.IsBypassed();
+    }
     if (!known || !kept.tempo)
     {
         own.tempo = ValueOf(member, ParameterId::Tempo);

@@ -122,13 +122,14 @@ private:
     std::atomic<IAudioEffect*> m_chosenAway = nullptr;
     /// The member that a switch left off since it had nothing to do; it is switched on once it has.
     std::atomic<IAudioEffect*> m_leftNeutral = nullptr;
-    /// What the container itself last set on a member: its counts of switch calls and of tempos given then, its bypass
+    /// What the container itself last set on a member: its counts of switch, bypass and tempo calls then, its bypass
     /// and its tempo.
     struct TOwnSettings
     {
         std::atomic<IAudioEffect*> member = nullptr;
         std::atomic<uint32_t> calls = 0;
         std::atomic<bool> bypassed = false;
+        std::atomic<uint32_t> bypassCalls = 0;
         std::atomic<float> tempo = 0.0f;
         std::atomic<uint32_t> tempoSets = 0;
     };

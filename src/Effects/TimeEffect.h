@@ -36,6 +36,8 @@ public:
     /// Bypasses the effect or ends its bypass, and counts the call, as `SetEnabled` does.
     bool AE_CALL SetBypassed(bool bypass, bool self = false, bool automatic = false) override;
     uint32_t BypassCalls() const { return m_bypasses.count; }
+    /// The bypass that the last counted call gave, which it may not have stored yet.
+    bool BypassGiven() const { return m_bypasses.given; }
     /// Switches the effect on or off for a container, and bypasses it or not, unless a caller has done so since the
     /// count was `calls`; as with `HandTempo`, one that a caller makes while this is set stands. Answers whether this
     /// one did.
