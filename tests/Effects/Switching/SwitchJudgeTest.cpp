@@ -34,6 +34,20 @@ void AppendBlock(TPlayedRound& played, TPlayedBlock block, THeard heard)
         AppendClock(played, heard(static_cast<int64_t>(played.output.size() / 2)));
 }
 
+/// The states that a flurry of switches from the window thread between two paths may play each block in: either path,
+/// on or off.
+std::vector<TPathState> FlurryStates(const TPathState& one, const TPathState& other)
+{
+    std::vector<TPathState> states;
+    for (TPathState state : {one, other})
+    {
+        states.push_back(state);
+        state.enabled = false;
+        states.push_back(state);
+    }
+    return states;
+}
+
 /// How the stretch between the switches plays, at the pace of the source unless it holds the place in its dips.
 struct TMiddle
 {
@@ -425,13 +439,7 @@ TEST(SwitchJudge, KeepsThePaceOfAFlurryThroughTheReturnOfAnEngineThatTakesOver)
     resampled.tempo = static_cast<float>(kPace);
     TPathState engine = resampled;
     engine.resamples = false;
-    std::vector<TPathState> flurryStates;
-    for (TPathState state : {resampled, engine})
-    {
-        flurryStates.push_back(state);
-        state.enabled = false;
-        flurryStates.push_back(state);
-    }
+    const std::vector<TPathState> flurryStates = FlurryStates(resampled, engine);
     for (const double skip : {0.0, 0.02})
     {
         SCOPED_TRACE(testing::Message() << "skip " << skip);
@@ -489,13 +497,7 @@ TEST(SwitchJudge, GivesBackTheLeadOfAGrainInAFlurryOfVisitsOfAnEngineThatRunsAhe
     TPathState engine = resampled;
     engine.resamples = false;
     engine.pitch = 7;
-    std::vector<TPathState> flurryStates;
-    for (TPathState state : {resampled, engine})
-    {
-        flurryStates.push_back(state);
-        state.enabled = false;
-        flurryStates.push_back(state);
-    }
+    const std::vector<TPathState> flurryStates = FlurryStates(resampled, engine);
     for (const double skip : {0.0, 0.02})
     {
         SCOPED_TRACE(testing::Message() << "skip " << skip);
