@@ -151,7 +151,7 @@ int CResampleEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAECha
         interpolates ? InterpolateBlock(block, factor, interpolated) : GrainResampleAfter(block, factor, interpolated);
     if (dryTail)
         m_fade.Start(*dryTail);
-    m_fade.Apply(block, HasShortSamples());
+    ApplyFade(block, status);
     m_playedFactor = factor;
     return status;
 }

@@ -70,7 +70,7 @@ int CTempoPitchEff::CalcBuffer(uint8_t* buffer, int bytes, TCalcInfo& info, CAEC
     const int status = m_passedThrough ? PassThrough(block) : Stretch(block, passedThrough);
     if (dryTail)
         m_fade.Start(*dryTail);
-    m_fade.Apply(block, HasShortSamples());
+    ApplyFade(block, status);
     NoteLatency();
     context.engineMode = mappedMode;
     return status;

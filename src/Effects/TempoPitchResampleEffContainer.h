@@ -39,6 +39,11 @@ public:
 
     /// The member that the container's input reaches first; null when there is none, or when it is another module's.
     CAudioEffect* FirstMember() const { return CAudioEffect::From(m_members.Front()); }
+    /// Whether another member follows `member`, which then passes on what `member` plays.
+    bool IsFollowed(const IAudioEffect* member) const { return m_members.Back() != member; }
+    /// The block under way fades in from `tail`, what a member that another follows would have let hear: for a member
+    /// whose block answers a failure, which the one that follows it passes on as silence.
+    void FadeFromFailedMember(const TEngineTail& tail) { m_fade.Start(tail); }
     /// Whether the calling thread is the one that calculated the last block, and so knows whether one runs.
     bool CalculatesBlocksHere() const { return m_blockThread.load() == std::this_thread::get_id(); }
 

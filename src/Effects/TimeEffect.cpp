@@ -512,6 +512,21 @@ void CTimeEffect::OnDryBlock(std::span<uint8_t> block)
     m_fadesInAtStart = false;
 }
 
+// A block that answers a failure is the silence of a fill that failed, and holds what is left of the fade into it. A
+// member of the container that follows passes it on as a failure, as silence: the container fades into that silence
+// instead, from what this effect would have let hear, as the block would have done.
+void CTimeEffect::ApplyFade(std::span<uint8_t> block, int status)
+{
+    CTempoPitchResampleEffContainer* container = status < 0 && m_fade.IsUnderWay() ? HoldingContainer() : nullptr;
+    if (container && container->IsFollowed(this))
+    {
+        TEngineTail tail{};
+        m_fade.Apply(tail);
+        container->FadeFromFailedMember(tail);
+    }
+    m_fade.Apply(block, HasShortSamples());
+}
+
 std::optional<TEngineTail> CTimeEffect::TakeDryTail()
 {
     if (!std::exchange(m_passedDry, false))

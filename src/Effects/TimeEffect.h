@@ -157,6 +157,8 @@ protected:
     void OnDryPassUnstarted() override;
     /// After a dry pass, what it would have played next, for the effect's own way to fade in from; else nothing.
     std::optional<TEngineTail> TakeDryTail();
+    /// Mixes what is left of the fade into the effect's block, which answers `status`.
+    void ApplyFade(std::span<uint8_t> block, int status);
     int OnValidate() override { return AE_OK; }
     int GetHostMode(const THostSetup* setup) override;
 

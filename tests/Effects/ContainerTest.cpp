@@ -660,6 +660,46 @@ TEST_F(Container, ComesBackToTheTempoPitchMemberWithoutAClickWhenItsFirstFillsFa
     }
 }
 
+// The resample member's engine, started by the grain flag while the host's fills fail, waits through silent blocks that
+// answer a failure, and fades into them from the interpolation that played. Last in the container, its block is heard;
+// followed by the tempo-pitch member, which passes that block on as the silence of a failed fill, the fade must be
+// heard all the same.
+TEST_F(Container, FadesIntoTheSilenceOfAWaitingEngineWhicheverMemberComesLast)
+{
+    constexpr int kRate = 44100;
+    constexpr float kTempo = 0.8f;
+    constexpr int kFailingBlocks = 3;
+    for (const bool resampleFirst : {false, true})
+        for (const int blockFrames : {512, 1024, 4096})
+        {
+            SCOPED_TRACE(testing::Message()
+                         << (resampleFirst ? "resample first" : "tempo-pitch first") << ", blocks of " << blockFrames);
+            IAudioEffect& container = Build("resample", kTempo);
+            if (resampleFirst)
+                PutResampleFirst(container);
+            host::CSource tone({StereoTones(440, 0, 4, kRate)});
+            int failing = 0;
+            tone.beforePull = [&] { tone.failing = failing > 0; };
+            host::CPlayback playback(chain->Chain(), tone, {Layout::FloatStereo, Layout::FloatStereo, blockFrames});
+            std::vector<uint8_t> block(blockFrames * Layout::FrameBytes(Layout::FloatStereo));
+            TStereo output;
+            while (static_cast<double>(output.size()) < 2 * 2.0 * kRate)
+            {
+                if (EndsBeforeBlockAt(static_cast<int64_t>(output.size() / 2), 1, blockFrames, kRate))
+                {
+                    Member(EffectId::Resample).SetParameterValueByID(ParameterId::HqGrainResampling, 1.0f, true);
+                    failing = kFailingBlocks;
+                }
+                playback.Calculate(block); // The blocks that the engine waits through answer a failure, and are heard.
+                failing = std::max(failing - 1, 0);
+                const auto* samples = reinterpret_cast<const float*>(block.data());
+                output.insert(output.end(), samples, samples + block.size() / sizeof(float));
+            }
+            const double ownStep = 0.5 * 2 * std::numbers::pi * 440 * kTempo / kRate;
+            EXPECT_LT(LargestStep(Channel(output, 0, 0.5, 1.9, kRate)), 1.5 * ownStep);
+        }
+}
+
 // The host that switches the shown member off itself after giving it a tempo has the last word: the member stays off
 // and the input passes at its own pace.
 TEST_F(Container, LeavesTheShownMemberOffWhenTheHostSwitchesItOffAfterGivingItATempo)
