@@ -34,6 +34,16 @@ void AppendBlock(TPlayedRound& played, TPlayedBlock block, THeard heard)
         AppendClock(played, heard(static_cast<int64_t>(played.output.size() / 2)));
 }
 
+/// The linear resample member at a tempo, the path that the made-up rounds mostly play.
+TPathState LinearResample(double tempo = 1)
+{
+    TPathState state;
+    state.resamples = true;
+    state.highQuality = false;
+    state.tempo = static_cast<float>(tempo);
+    return state;
+}
+
 /// The states that a flurry of switches from the window thread between two paths may play each block in: either path,
 /// on or off.
 std::vector<TPathState> FlurryStates(const TPathState& one, const TPathState& other)
@@ -120,9 +130,7 @@ TEST(SwitchJudge, FollowsThePlaceThroughDipsAndSilence)
 {
     TSwitchRound round;
     round.rate = kRate;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
+    TPathState exact = LinearResample();
     TPathState engine;
     engine.algorithm = 4;
     engine.pitch = -7;
@@ -154,9 +162,7 @@ TEST(SwitchJudge, TakesNoGapOnAPathThatPlaysTheFrameItReads)
 {
     TSwitchRound round;
     round.rate = kRate;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
+    TPathState exact = LinearResample();
     for (const TMiddle& middle : {
              TMiddle{"silence of failed fills in which the source waits", 0, false, 1, true, 0, false},
              TMiddle{"silence of failed fills over which the source goes on", 0, true, 1, true, 0, true},
@@ -176,10 +182,7 @@ TEST(SwitchJudge, TellsTwoPossiblePacesApartInShortBlocksOfShortSamples)
     constexpr float kTempo = 1.25f;
     TSwitchRound round;
     round.rate = kRate;
-    TPathState on;
-    on.resamples = true;
-    on.highQuality = false;
-    on.tempo = kTempo;
+    TPathState on = LinearResample(kTempo);
     TPathState off = on;
     off.enabled = false;
     const auto quantised = [](double value) { return static_cast<float>(std::lround(value * 32768) / 32768.0); };
@@ -218,10 +221,7 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceUntilTheNextAct)
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
-    exact.tempo = 0.5f;
+    TPathState exact = LinearResample(0.5);
     TPathState on;
     on.tempo = 0.5f;
     TPathState off = on;
@@ -267,10 +267,7 @@ TEST(SwitchJudge, ReadsAMemberThatMayBeOnOrOffAtOnePaceFromTheBlockOfTheCall)
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState dry;
-    dry.resamples = true;
-    dry.highQuality = false;
-    dry.tempo = 0.8f;
+    TPathState dry = LinearResample(0.8);
     dry.bypassed = true;
     TPathState on;
     on.tempo = 0.8f;
@@ -334,10 +331,7 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState resampled;
-    resampled.resamples = true;
-    resampled.highQuality = false;
-    resampled.tempo = 2;
+    TPathState resampled = LinearResample(2);
     TPathState passed = resampled;
     passed.resamples = false;
     passed.multiSync = true;
@@ -383,10 +377,7 @@ TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState resampled;
-    resampled.resamples = true;
-    resampled.highQuality = false;
-    resampled.tempo = 1.25f;
+    TPathState resampled = LinearResample(1.25);
     TPathState passed = resampled;
     passed.resamples = false;
     passed.multiSync = true;
@@ -433,10 +424,7 @@ TEST(SwitchJudge, KeepsThePaceOfAFlurryThroughTheReturnOfAnEngineThatTakesOver)
     TSwitchRound round;
     round.rate = kRate;
     round.floats = false;
-    TPathState resampled;
-    resampled.resamples = true;
-    resampled.highQuality = false;
-    resampled.tempo = static_cast<float>(kPace);
+    TPathState resampled = LinearResample(kPace);
     TPathState engine = resampled;
     engine.resamples = false;
     const std::vector<TPathState> flurryStates = FlurryStates(resampled, engine);
@@ -490,10 +478,7 @@ TEST(SwitchJudge, GivesBackTheLeadOfAGrainInAFlurryOfVisitsOfAnEngineThatRunsAhe
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState resampled;
-    resampled.resamples = true;
-    resampled.highQuality = false;
-    resampled.tempo = static_cast<float>(kPace);
+    TPathState resampled = LinearResample(kPace);
     TPathState engine = resampled;
     engine.resamples = false;
     engine.pitch = 7;
@@ -796,10 +781,7 @@ TEST(SwitchJudge, TakesAnOpeningAheadOfThePlaceBeforeAChangeOfPaceForNoGrainsOfT
     TSwitchRound round;
     round.rate = kRate;
     round.floats = true;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
-    exact.tempo = 1.8384f;
+    TPathState exact = LinearResample(1.8384);
     TPathState engine;
     engine.algorithm = 5;
     engine.tempo = exact.tempo;
@@ -885,10 +867,7 @@ TEST(SwitchJudge, EndsTheSpanOfTheGrainsLaidAtTheOldPaceAtTheNextAct)
         slow.tempo = test.slow;
         TPathState faster = slow;
         faster.tempo = test.faster;
-        TPathState other;
-        other.resamples = true;
-        other.highQuality = false;
-        other.tempo = test.other;
+        TPathState other = LinearResample(test.other);
         TPlayedRound played;
         double source = 0;
         const int blocks = 3 * kRate / test.frames;
@@ -945,10 +924,7 @@ TEST(SwitchJudge, KeepsTheSpanOfTheGrainsLaidAtTheOldPaceOverAnActThatLeavesTheS
     constexpr double kWobbleSeconds = 0.0136;
     TSwitchRound round;
     round.rate = kRate48;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
-    exact.tempo = 2;
+    TPathState exact = LinearResample(2);
     TPathState fast;
     fast.tempo = exact.tempo;
     TPathState slower = fast;
@@ -1061,9 +1037,7 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceSpreadOverAFewFramesForOne)
     };
     TSwitchRound round;
     round.rate = kToneRate;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
+    TPathState exact = LinearResample();
     const auto tone = [](int64_t frame) {
         return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kSwitchToneHertz * frame / kToneRate));
     };
@@ -1140,9 +1114,7 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceUnderAFadeForOne)
     };
     TSwitchRound round;
     round.rate = kRate;
-    TPathState exact;
-    exact.resamples = true;
-    exact.highQuality = false;
+    TPathState exact = LinearResample();
     const auto tone = [](int64_t frame, double phase) {
         return 0.5f * static_cast<float>(std::sin(2 * std::numbers::pi * kSwitchToneHertz * frame / kRate + phase));
     };
@@ -1190,10 +1162,7 @@ TEST(SwitchJudge, TakesAnEdgeOfMadeUpSilenceUnderAFadeForOne)
 // back to it, where the host hides the other member; where it shows both, the bypass stays.
 TEST(SwitchScript, AFlurryComesBackToTheMemberAsTheHostMayFindIt)
 {
-    TPathState bypassed;
-    bypassed.resamples = true;
-    bypassed.highQuality = false;
-    bypassed.tempo = 0.5f;
+    TPathState bypassed = LinearResample(0.5);
     bypassed.multiSync = true;
     bypassed.bypassed = true;
     for (const bool hides : {false, true})
