@@ -2,18 +2,20 @@
 
 namespace
 {
-/// A member that has buffered input must go on being calculated, or that input would be lost. So must one switched off
-/// whose local play has yet to stop, or that a wind-down left holding what it read ahead: its next block hands that on
-/// with a fade from what it would have played, where the chain's own dry pass would play the input from as far ahead
-/// as the member had read.
+/// Whether a member of our own, switched off or not as `off` was read once, holds data. One that has buffered input
+/// must go on being calculated, or that input would be lost. So must one switched off whose local play has yet to stop,
+/// or that a wind-down left holding what it read ahead: its next block hands that on with a fade from what it would
+/// have played, where the chain's own dry pass would play the input from as far ahead as the member had read.
+bool HoldsData(CAudioEffect& member, bool off)
+{
+    return member.HoldsInput() ||
+           (off && (member.CheckStateFlag(StateFlag::LocalStartDone) || member.KeepsReadAheadForNextBlock()));
+}
+
 bool HoldsData(IAudioEffect& member)
 {
     CAudioEffect* own = CAudioEffect::From(&member);
-    if (!own)
-        return member.GetBufferedBytes(0) != 0;
-    const bool off = !member.IsEnabled(false);
-    return own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone)) ||
-           (off && own->KeepsReadAheadForNextBlock());
+    return own ? HoldsData(*own, !member.IsEnabled(false)) : member.GetBufferedBytes(0) != 0;
 }
 
 /// Whether the chain calculates the member: it can process, or it holds data. The switch of a member of its own is read
@@ -28,9 +30,7 @@ bool RunsOrHoldsData(IAudioEffect& member)
         return member.CanProcess() || HoldsData(member);
 
     const bool off = member.GetSwitchMask() & Switch::Off;
-    const bool processes = !off && !member.CheckStateFlag(StateFlag::Exclusive);
-    return processes || own->HoldsInput() || (off && member.CheckStateFlag(StateFlag::LocalStartDone)) ||
-           (off && own->KeepsReadAheadForNextBlock());
+    return (!off && !member.CheckStateFlag(StateFlag::Exclusive)) || HoldsData(*own, off);
 }
 } // namespace
 
