@@ -465,11 +465,12 @@ int CTimeEffect::DoLocalPlayStop()
     // container's next block, would fade from what it would have played a dry block ago.
     CAudioEffect* first = container ? container->FirstMember() : nullptr;
     std::optional<TEngineTail> tail;
+    const bool on = IsEnabled(); // Once: another thread may flip it between two readings.
     if (CalculatesBlock())
         tail = LeaveChain(*this);
-    else if (!IsEnabled() && !container)
+    else if (!on && !container)
         tail = LeaveEngine(*this);
-    else if (IsEnabled() && PassesDryOnRestart())
+    else if (on && PassesDryOnRestart(on))
         tail = LeaveEngine(first ? *first : *this);
     if (tail)
         m_fade.Start(*tail);

@@ -71,9 +71,8 @@ public:
     bool HoldsEngineInput();
     /// Whether the effect holds input or a path's state that `LeaveChain` would give back or fade from.
     virtual bool HoldsInputAhead() { return HoldsEngineInput(); }
-    /// Whether a block that finds the effect's local play stopped passes its input dry instead of starting it again.
-    bool PassesDryOnRestart() { return PassesDryOnRestart(IsEnabled()); }
-    /// The same for the switch as the caller read it: another thread may have flipped it since.
+    /// Whether a block that finds the effect's local play stopped passes its input dry instead of starting it again,
+    /// for the switch `on` as the caller read it once: another thread may have flipped it since.
     bool PassesDryOnRestart(bool on);
     /// A wind-down of the chain keeps the engine, or the path of the last block, for the next block to go on with.
     bool KeepsReadAheadForNextBlock() override;
