@@ -34,6 +34,16 @@ void AppendBlock(TPlayedRound& played, TPlayedBlock block, THeard heard)
         AppendClock(played, heard(static_cast<int64_t>(played.output.size() / 2)));
 }
 
+/// Appends a block whose frames let hear the source from `source` on at one pace, and moves `source` on with them.
+void AppendBlockAtPace(TPlayedRound& played, TPlayedBlock block, double& source, double pace)
+{
+    AppendBlock(played, std::move(block), [&](int64_t) {
+        const double place = source;
+        source += pace / kRate;
+        return place;
+    });
+}
+
 /// The linear resample member at a tempo, the path that the made-up rounds mostly play.
 TPathState LinearResample(double tempo = 1)
 {
@@ -355,11 +365,7 @@ TEST(SwitchJudge, FollowsASwitchFromTheWindowThreadThatComesInForceAtEitherBlock
                     if (block == call + 2)
                         source += skip;
                     const TPathState& heard = block < call || (block == call && !blockOfCallIsNew) ? old : next;
-                    AppendBlock(played, {kFrames, 0, states, 0, block < call ? -1 : 0}, [&](int64_t) {
-                        const double place = source;
-                        source += heard.Pace() / kRate;
-                        return place;
-                    });
+                    AppendBlockAtPace(played, {kFrames, 0, states, 0, block < call ? -1 : 0}, source, heard.Pace());
                 }
                 ExpectFindings(round, played, skip > 0);
             }
@@ -398,11 +404,7 @@ TEST(SwitchJudge, FollowsAFlurryOfWindowSwitchesBetweenClosePacesInFloatOutput)
                 playedBlock.states = {resampled, passed};
             if (block == flurry + kFlurryBlocks + 2)
                 source += skip;
-            AppendBlock(played, playedBlock, [&](int64_t) {
-                const double place = source;
-                source += heard.Pace() / kRate;
-                return place;
-            });
+            AppendBlockAtPace(played, playedBlock, source, heard.Pace());
         }
         ExpectFindings(round, played, skip > 0);
     }
